@@ -1,0 +1,157 @@
+// hge.h -- the engine interface the game calls: window, frame loop, keys, timer, INI, log, files, textures, quads
+//
+// One process-wide engine object is reached through hgeCreate(HGE_VERSION), which adds a reference;
+// Release drops one and the last drop destroys the engine. Which engine a program gets is decided at
+// link time: the SDL2 backend (engine/sdl) for the game and the tools, the recording engine
+// (engine/testing) for unit tests. The game's code sees only this header.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#define HGE_VERSION 0x180
+
+// A texture handle; 0 is no texture.
+typedef std::uint32_t HTEXTURE;
+// A render target; 0 is the screen, the only target there is.
+typedef std::uint32_t HTARGET;
+
+// Blend mode bits of a quad. The system draws everything with BLEND_DEFAULT (2): the texture's colour
+// multiplied by the vertex colour, alpha blending. There is no depth buffer: z is stored but never
+// reorders or hides anything, quads are drawn in the order they are given.
+enum {
+  BLEND_COLORMUL = 0,    // texture colour times vertex colour
+  BLEND_COLORADD = 1,    // texture colour plus vertex colour
+  BLEND_ALPHAADD = 0,    // additive blending onto the target
+  BLEND_ALPHABLEND = 2,  // alpha blending onto the target
+  BLEND_NOZWRITE = 0,    // kept for the blend value's layout; there is no depth buffer
+  BLEND_ZWRITE = 4,
+  BLEND_DEFAULT = BLEND_COLORMUL | BLEND_ALPHABLEND | BLEND_NOZWRITE,
+};
+
+// The states, one enumeration per value type so System_SetState overloads on them.
+enum hgeBoolState {
+  HGE_WINDOWED = 1,  // windowed when true (the default), full screen when false
+};
+enum hgeFuncState {
+  HGE_FRAMEFUNC = 16,  // called every frame; returning true ends System_Start
+  HGE_RENDERFUNC,      // called every frame after the frame function
+};
+enum hgeIntState {
+  HGE_SCREENWIDTH = 32,  // drawing area in pixels, 800 by default
+  HGE_SCREENHEIGHT,      // 600 by default
+};
+enum hgeStringState {
+  HGE_TITLE = 48,  // window title
+  HGE_INIFILE,     // the file Ini_GetInt and Ini_GetString read
+  HGE_LOGFILE,     // the file System_Log appends to; emptied when set
+};
+
+// Frame and render callbacks.
+typedef bool (*hgeCallback)();
+
+// One corner of a quad.
+struct hgeVertex {
+  float x = 0.0f, y = 0.0f;      // screen position in pixels
+  float z = 0.5f;                // depth, 0 to 1; stored, never used for ordering
+  std::uint32_t col = 0xFFFFFFFF;  // colour as 0xAARRGGBB
+  float tx = 0.0f, ty = 0.0f;    // texture coordinates, 0 to 1 across the texture
+};
+
+// A textured quad: corner 0 top-left, then clockwise.
+struct hgeQuad {
+  hgeVertex v[4];
+  HTEXTURE tex = 0;
+  int blend = BLEND_DEFAULT;
+};
+
+// Windows virtual-key codes, the codes Input_GetKeyState answers for (0 to 255).
+enum {
+  HGEK_BACKSPACE = 0x08, HGEK_TAB = 0x09, HGEK_ENTER = 0x0D,
+  HGEK_SHIFT = 0x10, HGEK_CTRL = 0x11, HGEK_ALT = 0x12, HGEK_PAUSE = 0x13, HGEK_CAPSLOCK = 0x14,
+  HGEK_ESCAPE = 0x1B, HGEK_SPACE = 0x20,
+  HGEK_PGUP = 0x21, HGEK_PGDN = 0x22, HGEK_END = 0x23, HGEK_HOME = 0x24,
+  HGEK_LEFT = 0x25, HGEK_UP = 0x26, HGEK_RIGHT = 0x27, HGEK_DOWN = 0x28,
+  HGEK_INSERT = 0x2D, HGEK_DELETE = 0x2E,
+  HGEK_0 = 0x30,  // digits 0x30 to 0x39
+  HGEK_A = 0x41,  // letters 0x41 to 0x5A
+  HGEK_F1 = 0x70, // F1 to F12: 0x70 to 0x7B
+};
+
+class HGE {
+ public:
+  // Drops one reference taken by hgeCreate; the last one destroys the engine.
+  virtual void Release() = 0;
+
+  // Opens the window with the states set so far. False on failure, with the reason in
+  // System_GetErrorMessage. Textures load only after this has succeeded.
+  virtual bool System_Initiate() = 0;
+  // Closes the window and gives back every texture and resource the engine still holds.
+  virtual void System_Shutdown() = 0;
+  // Runs the frame loop: events, keys, timer, the frame callback, then the render callback. Returns
+  // when the frame callback returns true or the window is closed. False if there is no frame callback.
+  virtual bool System_Start() = 0;
+  // The reason of the last failure, never null.
+  virtual const char* System_GetErrorMessage() = 0;
+  // Appends the formatted text and a line end to the log file and flushes it. Works before
+  // System_Initiate. Does nothing when no log file is set.
+  void System_Log(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    va_list args;
+    va_start(args, format);
+    System_LogV(format, args);
+    va_end(args);
+  }
+  virtual void System_LogV(const char* format, va_list args) = 0;
+
+  virtual void System_SetState(hgeBoolState state, bool value) = 0;
+  virtual void System_SetState(hgeFuncState state, hgeCallback value) = 0;
+  virtual void System_SetState(hgeIntState state, int value) = 0;
+  virtual void System_SetState(hgeStringState state, const char* value) = 0;  // copied at once
+  virtual bool System_GetState(hgeBoolState state) = 0;
+  virtual hgeCallback System_GetState(hgeFuncState state) = 0;
+  virtual int System_GetState(hgeIntState state) = 0;
+  virtual const char* System_GetState(hgeStringState state) = 0;  // never null
+
+  // Loads a whole file. Returns its bytes (to give back with Resource_Free) and stores its size in
+  // *size when size is not null; null when the file cannot be read.
+  virtual void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) = 0;
+  virtual void Resource_Free(void* res) = 0;
+
+  // Read the INI file: the value of key name in section, or defVal when the file, section or key is
+  // absent. Ini_GetInt also gives defVal when the value is not a number. Ini_GetString's result stays
+  // valid until the next Ini_GetString call; copy it at once.
+  virtual int Ini_GetInt(const char* section, const char* name, int defVal) = 0;
+  virtual const char* Ini_GetString(const char* section, const char* name, const char* defVal) = 0;
+
+  // Seconds since the previous frame.
+  virtual float Timer_GetDelta() = 0;
+  // Frames counted in the last whole second.
+  virtual int Timer_GetFPS() = 0;
+
+  // True while the key with this virtual-key code (0 to 255) is held; false for any other code.
+  virtual bool Input_GetKeyState(int key) = 0;
+
+  // Begins a frame on a cleared target. Only target 0, the screen, exists.
+  virtual bool Gfx_BeginScene(HTARGET target = 0) = 0;
+  // Draws what the frame collected and shows it.
+  virtual void Gfx_EndScene() = 0;
+  // Draws a quad between Gfx_BeginScene and Gfx_EndScene. Its contents are taken at the call, so the
+  // caller may change and reuse the quad at once.
+  virtual void Gfx_RenderQuad(const hgeQuad* quad) = 0;
+
+  // Loads an image file (PNG and other common formats) as a texture sampled nearest; 0 on failure.
+  // A size other than 0 means filename points to that many bytes of an image in memory.
+  virtual HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool mipmap = false) = 0;
+  virtual void Texture_Free(HTEXTURE tex) = 0;
+  // The texture's size in pixels; 0 for an unknown texture. Both sizes are the image's own size.
+  virtual int Texture_GetWidth(HTEXTURE tex, bool original = false) = 0;
+  virtual int Texture_GetHeight(HTEXTURE tex, bool original = false) = 0;
+
+ protected:
+  ~HGE() = default;  // only Release destroys the engine
+};
+
+// Returns the process-wide engine and adds a reference; null when version is not HGE_VERSION.
+// Relative file names given to the engine are resolved against the directory of the executable,
+// and '\' is read as a path separator.
+HGE* hgeCreate(int version);
