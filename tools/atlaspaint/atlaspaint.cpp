@@ -147,24 +147,35 @@ class ArmsShape {
   unsigned sides = 0;
 };
 
-// A diagonal picture two tiles square: the passage runs level out of one side, bends with a smooth
-// step across the picture and runs level again out of the other side, fromY and toY being its
-// heights at the left and right sides. Near the sides it is level for a few texels, so it meets a
-// horizontal straight exactly.
+// A diagonal picture two tiles square: the passage runs level out of one side, turns into a straight
+// slope across the middle and runs level again out of the other side, fromY and toY being its heights
+// at the left and right sides. Near the sides it is level for a few texels, so it meets a horizontal
+// straight exactly; the turns are gentle ramps of the slope, so joined pictures read as one passage.
 class BendShape {
  public:
   BendShape(double fromY, double toY) : fromY(fromY), toY(toY) {}
 
   double Distance(Vec p) const {
-    double t = std::clamp((p.x - kLevel) / (2 * kTile - 2 * kLevel), 0.0, 1.0);
-    double centreY = fromY + (toY - fromY) * t * t * (3.0 - 2.0 * t);
-    double slope = (toY - fromY) * 6.0 * t * (1.0 - t) / (2 * kTile - 2 * kLevel);
+    double u = std::clamp(p.x - kLevel, 0.0, kRun);
+    double rise = (toY - fromY) / (kRun - kTurn);  // slope across the middle
+    double centreY = fromY + rise * Climbed(u);
+    double slope = rise * std::min({u / kTurn, 1.0, (kRun - u) / kTurn});
     // Vertical offset scaled to the distance across a line of this slope.
     return std::fabs(p.y - centreY) / std::sqrt(1.0 + slope * slope);
   }
 
  private:
-  static constexpr double kLevel = 6.0;
+  static constexpr double kLevel = 6.0;                  // level run at each side
+  static constexpr double kRun = 2 * kTile - 2 * kLevel;  // length of the sloping part
+  static constexpr double kTurn = 28.0;                  // length of each turn
+
+  // Integral of the slope profile (0 rising to 1 over a turn, 1, back to 0 over a turn) up to u.
+  static double Climbed(double u) {
+    if (u < kTurn) return u * u / (2 * kTurn);
+    if (u < kRun - kTurn) return kTurn / 2 + (u - kTurn);
+    return (kRun - kTurn) - (kRun - u) * (kRun - u) / (2 * kTurn);
+  }
+
   double fromY = 0.0, toY = 0.0;
 };
 
