@@ -76,8 +76,8 @@ TEST_F(GCoreRunTest, RunsInOrderAndQuitsCleanly) {
   EXPECT_EQ(engine->FramesRun(), 2);
   EXPECT_EQ(engine->LiveTextures(), 0u);
   EXPECT_EQ(engine->LiveResources(), 0u);
-  // The first frame drew the clamped window of 13 x 10 cells; the quit frame moved nothing.
-  EXPECT_GE(engine->Quads().size(), 130u * 2);
+  // The first frame drew the clamped window of 13 x 10 cells; the quit frame ended the loop.
+  EXPECT_EQ(engine->Quads().size(), 130u);
 }
 
 struct FailureCase {
@@ -216,11 +216,11 @@ TEST_F(GCoreFrameTest, OneSecondOfLeftMovesFiveCellsWhateverTheFrameRate) {
 }
 
 // A font whose glyph for character c is the one-texel column c of a 256-texel-wide texture, so the
-// text drawn can be read back from the quads' texture coordinates. Space has no glyph.
+// text drawn can be read back from the quads' texture coordinates.
 std::string DecodingFont() {
   std::string text = "[HGEFONT]\nBitmap=decode.png\n";
   char line[64];
-  for (int c = 33; c < 127; ++c) {
+  for (int c = 32; c < 127; ++c) {
     std::snprintf(line, sizeof line, "Char=%02X,%d,0,1,8,0,0\n", c, c);
     text += line;
   }
@@ -238,7 +238,7 @@ class GCoreTextTest : public GCoreFrameTest {
 
 TEST_F(GCoreTextTest, RenderDrawsTheMapThenTheTwoLinesInOneScene) {
   Frame({}, 0.0f, 0, 0);
-  engine->SetFrameState({.fps = 59});
+  engine->SetFrameState({.keys = {}, .fps = 59});
   engine->ClearRecords();
 
   EXPECT_FALSE(GCore::RenderFunc());
@@ -257,12 +257,14 @@ TEST_F(GCoreTextTest, RenderDrawsTheMapThenTheTwoLinesInOneScene) {
       continue;
     }
     const int line = q.v[0].y < 20 ? 0 : 1;
-    if (lines[line].empty()) EXPECT_EQ(q.v[0].x, 10.0f);
+    if (lines[line].empty()) {
+      EXPECT_EQ(q.v[0].x, 10.0f);
+    }
     EXPECT_EQ(q.v[0].y, line == 0 ? 10.0f : 30.0f);
     lines[line] += static_cast<char>(std::lround(q.v[0].tx * 256));
   }
   EXPECT_EQ(mapQuads, 130u);
-  EXPECT_EQ(lines[0], "Center:6.260000,4.697500");
+  EXPECT_EQ(lines[0], "Center: 6.260000, 4.697500");
   EXPECT_EQ(lines[1], "FPS:59");
 }
 

@@ -89,7 +89,7 @@ class ClampTest : public MapRenderTest, public ::testing::WithParamInterface<Cla
 
 TEST_P(ClampTest, KeepsTheScreenOnTheMap) {
   const ClampCase& c = GetParam();
-  Prepare(c.screenW, c.screenH, GridBytes(c.gridW, c.gridH));  // cells stay 0; only the size matters
+  Prepare(c.screenW, c.screenH, PatternGrid(c.gridW, c.gridH));
   float x = c.startX;
   float y = c.startY;
   map->ClampCenter(&x, &y);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapRenderTest, NotANumberIsLeftAlone) {
-  Prepare(800, 600, GridBytes(100, 100));
+  Prepare(800, 600, PatternGrid(100, 100));
   float x = std::numeric_limits<float>::quiet_NaN();
   float y = 50.0f;
   map->ClampCenter(&x, &y);
