@@ -1,0 +1,171 @@
+// engine_base.cpp -- reference counting, states, INI reading, log formatting and resource loading
+#include "engine_base.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ini_file.h"
+
+namespace delvora {
+
+namespace {
+
+EngineBase* engine = nullptr;
+int references = 0;
+
+struct StateNameEntry {
+  int state;
+  const char* name;
+};
+
+constexpr StateNameEntry kStateNames[] = {
+    {HGE_WINDOWED, "HGE_WINDOWED"},       {HGE_FRAMEFUNC, "HGE_FRAMEFUNC"},
+    {HGE_RENDERFUNC, "HGE_RENDERFUNC"},   {HGE_SCREENWIDTH, "HGE_SCREENWIDTH"},
+    {HGE_SCREENHEIGHT, "HGE_SCREENHEIGHT"}, {HGE_TITLE, "HGE_TITLE"},
+    {HGE_INIFILE, "HGE_INIFILE"},         {HGE_LOGFILE, "HGE_LOGFILE"},
+};
+
+std::string FormatV(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n < 0) return format;
+  std::vector<char> buf(static_cast<size_t>(n) + 1);
+  std::vsnprintf(buf.data(), buf.size(), format, args);
+  return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+}  // namespace
+
+const char* StateName(int state) {
+  for (const auto& entry : kStateNames) {
+    if (entry.state == state) return entry.name;
+  }
+  return "?";
+}
+
+HGE* EngineBase::Acquire(int version, EngineBase* (*make)()) {
+  if (version != HGE_VERSION) return nullptr;
+  if (!engine) engine = make();
+  ++references;
+  return engine;
+}
+
+void EngineBase::Release() {
+  if (references > 0 && --references == 0) {
+    delete this;
+    engine = nullptr;
+  }
+}
+
+int EngineBase::References() { return references; }
+EngineBase* EngineBase::Current() { return engine; }
+
+EngineBase::~EngineBase() { FreeAllResources(); }
+
+void EngineBase::System_SetState(hgeBoolState state, bool value) {
+  if (state == HGE_WINDOWED) states.windowed = value;
+  StateSet(StateName(state), value ? "true" : "false");
+}
+
+void EngineBase::System_SetState(hgeFuncState state, hgeCallback value) {
+  if (state == HGE_FRAMEFUNC) states.frameFunc = value;
+  if (state == HGE_RENDERFUNC) states.renderFunc = value;
+  StateSet(StateName(state), value ? "set" : "null");
+}
+
+void EngineBase::System_SetState(hgeIntState state, int value) {
+  if (state == HGE_SCREENWIDTH) states.screenWidth = value;
+  if (state == HGE_SCREENHEIGHT) states.screenHeight = value;
+  StateSet(StateName(state), std::to_string(value));
+}
+
+void EngineBase::System_SetState(hgeStringState state, const char* value) {
+  std::string* target = StringState(state);
+  if (target) *target = value ? value : "";
+  StateSet(StateName(state), value ? value : "");
+}
+
+bool EngineBase::System_GetState(hgeBoolState state) { return state == HGE_WINDOWED && states.windowed; }
+
+hgeCallback EngineBase::System_GetState(hgeFuncState state) {
+  if (state == HGE_FRAMEFUNC) return states.frameFunc;
+  if (state == HGE_RENDERFUNC) return states.renderFunc;
+  return nullptr;
+}
+
+int EngineBase::System_GetState(hgeIntState state) {
+  if (state == HGE_SCREENWIDTH) return states.screenWidth;
+  if (state == HGE_SCREENHEIGHT) return states.screenHeight;
+  return 0;
+}
+
+const char* EngineBase::System_GetState(hgeStringState state) {
+  const std::string* value = StringState(state);
+  return value ? value->c_str() : "";
+}
+
+std::string* EngineBase::StringState(hgeStringState state) {
+  switch (state) {
+    case HGE_TITLE: return &states.title;
+    case HGE_INIFILE: return &states.iniFile;
+    case HGE_LOGFILE: return &states.logFile;
+  }
+  return nullptr;
+}
+
+void EngineBase::System_LogV(const char* format, va_list args) {
+  WriteLogLine(FormatV(format ? format : "", args));
+}
+
+void* EngineBase::Resource_Load(const char* filename, std::uint32_t* size) {
+  std::string bytes;
+  if (!filename || !ReadFile(filename, bytes) || bytes.size() > UINT32_MAX) return nullptr;
+  // One byte more than asked, so an empty file still gets a pointer of its own.
+  void* res = std::malloc(bytes.size() + 1);
+  if (!res) return nullptr;
+  std::memcpy(res, bytes.data(), bytes.size());
+  resources.insert(res);
+  if (size) *size = static_cast<std::uint32_t>(bytes.size());
+  return res;
+}
+
+void EngineBase::Resource_Free(void* res) {
+  // Only pointers this engine handed out are freed; anything else is left alone.
+  if (resources.erase(res)) std::free(res);
+}
+
+void EngineBase::FreeAllResources() {
+  for (void* res : resources) std::free(res);
+  resources.clear();
+}
+
+void EngineBase::ResetBase() {
+  FreeAllResources();
+  errorMessage.clear();
+  states = {};
+}
+
+bool EngineBase::FindIniValue(const char* section, const char* name, std::string& value) {
+  std::string text;
+  if (!section || !name || states.iniFile.empty() || !ReadFile(states.iniFile.c_str(), text)) return false;
+  const IniFile ini = IniFile::Parse(text);
+  const std::string* found = ini.Find(section, name);
+  if (found) value = *found;
+  return found != nullptr;
+}
+
+int EngineBase::Ini_GetInt(const char* section, const char* name, int defVal) {
+  std::string value;
+  return FindIniValue(section, name, value) ? IniValueToInt(&value, defVal) : defVal;
+}
+
+const char* EngineBase::Ini_GetString(const char* section, const char* name, const char* defVal) {
+  if (!FindIniValue(section, name, iniValue)) iniValue = defVal ? defVal : "";
+  return iniValue.c_str();
+}
+
+}  // namespace delvora

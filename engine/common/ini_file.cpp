@@ -1,0 +1,70 @@
+// ini_file.cpp -- INI parsing on inih, with case-blind lookup and strict integers
+#include "ini_file.h"
+
+#include <ini.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace delvora {
+
+namespace {
+
+// inih reads an indented line as the continuation of the previous value; an INI file means nothing
+// of the kind, so every line loses its indentation before parsing.
+std::string Unindent(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  bool lineStart = true;
+  for (char c : text) {
+    if (lineStart && (c == ' ' || c == '\t')) continue;
+    lineStart = (c == '\n');
+    out += c;
+  }
+  return out;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+IniFile IniFile::Parse(std::string_view text) {
+  IniFile ini;
+  std::string unindented = Unindent(text);
+  ini_parse_string(unindented.c_str(), &IniFile::Handler, &ini);
+  return ini;
+}
+
+int IniFile::Handler(void* user, const char* section, const char* key, const char* value) {
+  auto* ini = static_cast<IniFile*>(user);
+  ini->values.emplace(MakeKey(section, key), value);  // emplace keeps the first value of a key
+  return 1;
+}
+
+std::string IniFile::MakeKey(std::string_view section, std::string_view key) {
+  return Lower(section) + '\n' + Lower(key);
+}
+
+const std::string* IniFile::Find(std::string_view section, std::string_view key) const {
+  auto it = values.find(MakeKey(section, key));
+  return it == values.end() ? nullptr : &it->second;
+}
+
+int IniValueToInt(const std::string* value, int defVal) {
+  if (!value) return defVal;
+  const char* begin = value->c_str();
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(begin, &end, 10);
+  if (end == begin || errno == ERANGE || n < INT_MIN || n > INT_MAX) return defVal;
+  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+  return *end == '\0' ? static_cast<int>(n) : defVal;
+}
+
+}  // namespace delvora

@@ -1,0 +1,47 @@
+// paths.cpp -- file names relative to the executable, and whole-file reading
+#include "paths.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+namespace delvora {
+
+std::string NormalizePath(std::string_view name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+const std::string& ExecutableDirectory() {
+  static const std::string dir = [] {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string("./");
+    std::string exe(buf, static_cast<size_t>(n));
+    return exe.substr(0, exe.rfind('/') + 1);
+  }();
+  return dir;
+}
+
+std::string ResolvePath(std::string_view name) {
+  std::string path = NormalizePath(name);
+  if (!path.empty() && path[0] == '/') return path;
+  return ExecutableDirectory() + path;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return false;
+  bytes.clear();
+  char buf[65536];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, file.get())) > 0) bytes.append(buf, n);
+  return !std::ferror(file.get());
+}
+
+}  // namespace delvora

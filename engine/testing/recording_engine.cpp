@@ -1,0 +1,256 @@
+// recording_engine.cpp -- the recording engine: replays scripts, records calls, draws nothing
+#include "recording_engine.h"
+
+#include <cstring>
+
+#include "paths.h"
+
+namespace delvora {
+
+namespace {
+
+EngineBase* MakeRecordingEngine() { return new RecordingEngine(); }
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The size in a PNG's header: the signature, then the IHDR chunk with width and height.
+bool PngSize(const unsigned char* data, std::size_t size, int& width, int& height) {
+  static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+    return false;
+  }
+  std::uint32_t w = BigEndian32(data + 16), h = BigEndian32(data + 20);
+  if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+}  // namespace
+
+RecordingEngine* RecordingEngine::Current() { return dynamic_cast<RecordingEngine*>(EngineBase::Current()); }
+
+// --- Scripting ---
+
+void RecordingEngine::SetFile(const std::string& name, std::string bytes) {
+  files[NormalizePath(name)] = std::move(bytes);
+}
+
+void RecordingEngine::AddTexture(const std::string& name, int width, int height) {
+  textureFiles[NormalizePath(name)] = Size{width, height};
+}
+
+void RecordingEngine::FailInitiate(const std::string& message) {
+  failInitiate = true;
+  initiateFailure = message;
+}
+
+void RecordingEngine::ScriptFrames(std::vector<ScriptedFrame> frames) { script = std::move(frames); }
+void RecordingEngine::SetDefaultFrame(const ScriptedFrame& frame) { defaultFrame = frame; }
+void RecordingEngine::SetFrameBudget(int frames) { frameBudget = frames; }
+void RecordingEngine::SetRecordQuads(bool record) { recordQuads = record; }
+
+void RecordingEngine::SetFrameState(const ScriptedFrame& frame) {
+  keys.fill(false);
+  for (int key : frame.keys) {
+    if (key >= 0 && key < static_cast<int>(keys.size())) keys[static_cast<std::size_t>(key)] = true;
+  }
+  delta = frame.delta;
+  fps = frame.fps;
+}
+
+void RecordingEngine::ClearRecords() {
+  events.clear();
+  states_.clear();
+  logLines.clear();
+  quads.clear();
+}
+
+void RecordingEngine::Reset() {
+  FreeAllResources();
+  *this = RecordingEngine();
+}
+
+// --- Lifetime ---
+
+void RecordingEngine::Release() {
+  events.push_back("Release");
+  EngineBase::Release();  // may destroy this engine: nothing after it
+}
+
+bool RecordingEngine::System_Initiate() {
+  events.push_back("Initiate");
+  if (failInitiate) {
+    errorMessage = initiateFailure;
+    return false;
+  }
+  initiated = true;
+  return true;
+}
+
+void RecordingEngine::System_Shutdown() {
+  events.push_back("Shutdown");
+  initiated = false;
+}
+
+// --- Frame loop ---
+
+bool RecordingEngine::System_Start() {
+  events.push_back("Start");
+  if (!initiated || !states.frameFunc) {
+    errorMessage = initiated ? "System_Start: no frame function set" : "System_Start: engine not initiated";
+    return false;
+  }
+  budgetSpent = true;
+  for (int frame = 0; frame < frameBudget; ++frame) {
+    currentFrame = frame;
+    SetFrameState(static_cast<std::size_t>(frame) < script.size() ? script[static_cast<std::size_t>(frame)]
+                                                                  : defaultFrame);
+    ++framesRun;
+    events.push_back("FrameFunc");
+    if (states.frameFunc()) {
+      budgetSpent = false;
+      break;
+    }
+    if (states.renderFunc) {
+      events.push_back("RenderFunc");
+      states.renderFunc();
+    }
+  }
+  currentFrame = -1;
+  return true;
+}
+
+float RecordingEngine::Timer_GetDelta() {
+  events.push_back("Timer_GetDelta");
+  return delta;
+}
+
+int RecordingEngine::Timer_GetFPS() {
+  events.push_back("Timer_GetFPS");
+  return fps;
+}
+
+bool RecordingEngine::Input_GetKeyState(int key) {
+  return key >= 0 && key < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(key)];
+}
+
+// --- Drawing ---
+
+bool RecordingEngine::Gfx_BeginScene(HTARGET target) {
+  events.push_back("BeginScene");
+  return target == 0;
+}
+
+void RecordingEngine::Gfx_EndScene() { events.push_back("EndScene"); }
+
+void RecordingEngine::Gfx_RenderQuad(const hgeQuad* quad) {
+  if (recordQuads && quad) quads.push_back(RecordedQuad{*quad, currentFrame, events.size()});
+}
+
+// --- Textures ---
+
+HTEXTURE RecordingEngine::AddLiveTexture(Size size) {
+  HTEXTURE tex = nextTexture++;
+  textures[tex] = size;
+  return tex;
+}
+
+bool RecordingEngine::TextureSizeOf(const char* filename, std::uint32_t size, Size& out) {
+  if (size != 0) {
+    return PngSize(reinterpret_cast<const unsigned char*>(filename), size, out.width, out.height);
+  }
+  auto known = textureFiles.find(NormalizePath(filename));
+  if (known != textureFiles.end()) {
+    out = known->second;
+    return true;
+  }
+  std::string bytes;
+  return ReadFile(filename, bytes) &&
+         PngSize(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.width, out.height);
+}
+
+HTEXTURE RecordingEngine::Texture_Load(const char* filename, std::uint32_t size, bool mipmap) {
+  (void)mipmap;
+  if (!filename) return 0;
+  events.push_back(size != 0 ? "Texture_Load <" + std::to_string(size) + " bytes>"
+                             : "Texture_Load " + std::string(filename));
+  Size found;
+  if (!initiated || !TextureSizeOf(filename, size, found)) return 0;
+  return AddLiveTexture(found);
+}
+
+void RecordingEngine::Texture_Free(HTEXTURE tex) {
+  events.push_back("Texture_Free " + std::to_string(tex));
+  textures.erase(tex);
+}
+
+int RecordingEngine::Texture_GetWidth(HTEXTURE tex, bool) {
+  auto it = textures.find(tex);
+  return it == textures.end() ? 0 : it->second.width;
+}
+
+int RecordingEngine::Texture_GetHeight(HTEXTURE tex, bool) {
+  auto it = textures.find(tex);
+  return it == textures.end() ? 0 : it->second.height;
+}
+
+// --- Files, INI, log, states ---
+
+bool RecordingEngine::ReadFile(const char* filename, std::string& bytes) {
+  auto it = files.find(NormalizePath(filename));
+  if (it != files.end()) {
+    bytes = it->second;
+    return true;
+  }
+  return ReadWholeFile(ResolvePath(filename), bytes);
+}
+
+void* RecordingEngine::Resource_Load(const char* filename, std::uint32_t* size) {
+  events.push_back("Resource_Load " + std::string(filename ? filename : ""));
+  return EngineBase::Resource_Load(filename, size);
+}
+
+void RecordingEngine::Resource_Free(void* res) {
+  events.push_back("Resource_Free");
+  EngineBase::Resource_Free(res);
+}
+
+int RecordingEngine::Ini_GetInt(const char* section, const char* name, int defVal) {
+  events.push_back("Ini_GetInt " + std::string(section ? section : "") + " " + (name ? name : ""));
+  return EngineBase::Ini_GetInt(section, name, defVal);
+}
+
+const char* RecordingEngine::Ini_GetString(const char* section, const char* name, const char* defVal) {
+  events.push_back("Ini_GetString " + std::string(section ? section : "") + " " + (name ? name : ""));
+  return EngineBase::Ini_GetString(section, name, defVal);
+}
+
+void RecordingEngine::WriteLogLine(const std::string& line) {
+  logLines.push_back(line);
+  events.push_back("Log " + line);
+}
+
+void RecordingEngine::StateSet(const char* stateName, const std::string& value) {
+  states_.push_back(RecordedState{stateName, value});
+  events.push_back("SetState " + std::string(stateName) + " " + value);
+}
+
+// --- References ---
+
+RecordingEngineRef::RecordingEngineRef()
+    : engine(static_cast<RecordingEngine*>(RecordingEngine::Acquire(HGE_VERSION, &MakeRecordingEngine))) {
+  if (RecordingEngine::References() > 1) engine->Reset();
+}
+
+RecordingEngineRef::~RecordingEngineRef() { engine->EngineBase::Release(); }
+
+}  // namespace delvora
+
+HGE* hgeCreate(int version) {
+  HGE* hge = delvora::RecordingEngine::Acquire(version, &delvora::MakeRecordingEngine);
+  if (hge) static_cast<delvora::RecordingEngine*>(hge)->events.push_back("hgeCreate");
+  return hge;
+}

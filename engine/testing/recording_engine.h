@@ -1,0 +1,185 @@
+// recording_engine.h -- an engine for unit tests: scripted keys, frame times and files in, records out
+//
+// A program that links delvora_engine_testing gets this engine from hgeCreate. A test holds it through
+// RecordingEngineRef, scripts what the game will see (keys, frame times, files, textures) and then
+// inspects what the game did (states set, calls in order, log lines, quads drawn). Nothing is drawn
+// and no window opens.
+//
+//   RecordingEngineRef engine;
+//   engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\n");
+//   engine->AddTexture("data\\tiles.png", 256, 384);
+//   engine->ScriptFrames({{.keys = {HGEK_LEFT}, .delta = 0.5f}, {.keys = {HGEK_ESCAPE}}});
+//   ... run the game ...
+//   EXPECT_THAT(engine->Events(), Contains("Texture_Load data\\tiles.png"));
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine_base.h"
+
+namespace delvora {
+
+// What the game sees during one frame of System_Start.
+struct ScriptedFrame {
+  std::vector<int> keys;  // virtual-key codes held during the frame
+  float delta = 1.0f / 60.0f;  // Timer_GetDelta
+  int fps = 60;  // Timer_GetFPS
+};
+
+// A quad as it was when Gfx_RenderQuad was called.
+struct RecordedQuad {
+  hgeQuad quad;
+  int frame = -1;  // the System_Start frame (0 = first) it was drawn in, -1 outside System_Start
+  std::size_t eventIndex = 0;  // the number of events recorded before it: where it falls among them
+};
+
+// A state as set, in order: name as in code ("HGE_TITLE") and value as text ("true", "800", "set"
+// or "null" for callbacks, strings as given).
+struct RecordedState {
+  std::string name;
+  std::string value;
+  bool operator==(const RecordedState&) const = default;
+};
+
+class RecordingEngine final : public EngineBase {
+ public:
+  // --- Scripting, before the game runs ---
+
+  // A file for Resource_Load, the INI reads and Texture_Load. Names match with '\' read as '/'.
+  // Names not given here are read from disk, relative to the executable's directory.
+  void SetFile(const std::string& name, std::string bytes);
+  // Texture_Load of this file name yields a texture of this size. Files holding a PNG (given with
+  // SetFile or on disk) load too, with the size in their header.
+  void AddTexture(const std::string& name, int width, int height);
+  // System_Initiate fails, and System_GetErrorMessage gives the message.
+  void FailInitiate(const std::string& message);
+  // The frames System_Start runs, in order; frames past these use DefaultFrame (no keys held).
+  void ScriptFrames(std::vector<ScriptedFrame> frames);
+  void SetDefaultFrame(const ScriptedFrame& frame);
+  // System_Start stops after this many frames even if the frame callback never returns true
+  // (100 by default).
+  void SetFrameBudget(int frames);
+  // Keys, frame time and rate as they are now, for code that reads them outside System_Start.
+  void SetFrameState(const ScriptedFrame& frame);
+  // Whether Gfx_RenderQuad keeps a copy of each quad (on by default; benchmarks turn it off).
+  void SetRecordQuads(bool record);
+
+  // --- Records ---
+
+  // Every call that matters for order, as text: "hgeCreate", "Release", "SetState HGE_TITLE Delvora
+  // Game", "Initiate", "Start", "FrameFunc", "RenderFunc", "BeginScene", "EndScene", "Shutdown",
+  // "Texture_Load data\tiles.png" (the name as given), "Texture_Free 1", "Resource_Load name",
+  // "Resource_Free", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
+  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads).
+  const std::vector<std::string>& Events() const { return events; }
+  const std::vector<RecordedState>& States() const { return states_; }
+  // Each System_Log line, formatted, without its line end; recorded whether or not a log file is set.
+  const std::vector<std::string>& LogLines() const { return logLines; }
+  const std::vector<RecordedQuad>& Quads() const { return quads; }
+  // Frames System_Start ran (the frame callback was called) over all its calls.
+  int FramesRun() const { return framesRun; }
+  // Whether the last System_Start ended because the frame budget was spent.
+  bool BudgetSpent() const { return budgetSpent; }
+  bool Initiated() const { return initiated; }
+  // Textures loaded and not freed with Texture_Free, and resources not freed with Resource_Free.
+  // System_Shutdown leaves these counts alone so that tests can see what the game forgot to free.
+  std::size_t LiveTextures() const { return textures.size(); }
+  std::size_t LiveResources() const { return EngineBase::LiveResources(); }
+  // Forgets the events, states, log lines and quads recorded so far; scripts and textures stay.
+  void ClearRecords();
+  // Back to a new engine: no scripts, no records, default states. References are kept.
+  void Reset();
+
+  // --- The engine interface ---
+
+  void Release() override;
+  bool System_Initiate() override;
+  void System_Shutdown() override;
+  bool System_Start() override;
+  void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) override;
+  void Resource_Free(void* res) override;
+  int Ini_GetInt(const char* section, const char* name, int defVal) override;
+  const char* Ini_GetString(const char* section, const char* name, const char* defVal) override;
+  float Timer_GetDelta() override;
+  int Timer_GetFPS() override;
+  bool Input_GetKeyState(int key) override;
+  bool Gfx_BeginScene(HTARGET target = 0) override;
+  void Gfx_EndScene() override;
+  void Gfx_RenderQuad(const hgeQuad* quad) override;
+  HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool mipmap = false) override;
+  void Texture_Free(HTEXTURE tex) override;
+  int Texture_GetWidth(HTEXTURE tex, bool original = false) override;
+  int Texture_GetHeight(HTEXTURE tex, bool original = false) override;
+
+  // The engine of this process when it is the recording engine, else null.
+  static RecordingEngine* Current();
+
+ protected:
+  bool ReadFile(const char* filename, std::string& bytes) override;
+  void WriteLogLine(const std::string& line) override;
+  void StateSet(const char* stateName, const std::string& value) override;
+
+ private:
+  friend class RecordingEngineRef;
+  friend HGE* ::hgeCreate(int version);
+
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+
+  void RunFrame(int frame);
+  HTEXTURE AddLiveTexture(Size size);
+  bool TextureSizeOf(const char* filename, std::uint32_t size, Size& out);
+
+  // Scripts
+  std::map<std::string, std::string> files;
+  std::map<std::string, Size> textureFiles;
+  std::string initiateFailure;
+  bool failInitiate = false;
+  std::vector<ScriptedFrame> script;
+  ScriptedFrame defaultFrame;
+  int frameBudget = 100;
+  bool recordQuads = true;
+
+  // Current frame
+  std::array<bool, 256> keys{};
+  float delta = 0.0f;
+  int fps = 0;
+  int currentFrame = -1;
+
+  // Records
+  std::vector<std::string> events;
+  std::vector<RecordedState> states_;
+  std::vector<std::string> logLines;
+  std::vector<RecordedQuad> quads;
+  int framesRun = 0;
+  bool budgetSpent = false;
+  bool initiated = false;
+  std::map<HTEXTURE, Size> textures;
+  HTEXTURE nextTexture = 1;
+};
+
+// Holds one reference to the recording engine for a test's lifetime, so the test can script it
+// before the game takes its own references and inspect it after the game has released them. An
+// engine that is still alive when a RecordingEngineRef is made (left over from an earlier test) is
+// reset first, so every test starts from a new engine.
+class RecordingEngineRef {
+ public:
+  RecordingEngineRef();
+  ~RecordingEngineRef();
+  RecordingEngineRef(const RecordingEngineRef&) = delete;
+  RecordingEngineRef& operator=(const RecordingEngineRef&) = delete;
+
+  RecordingEngine* operator->() const { return engine; }
+  RecordingEngine& operator*() const { return *engine; }
+  RecordingEngine* get() const { return engine; }
+
+ private:
+  RecordingEngine* engine;
+};
+
+}  // namespace delvora
