@@ -2,6 +2,7 @@
 #include "fixup.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -90,23 +91,31 @@ uint64_t loadWord(const uint8_t* p) {
   return word;
 }
 
-// Fixes one row; above and below are the neighbouring rows (all zeros beyond the grid).
+// Index in memory of the byte that lies at bit shift of a word loaded with loadWord.
+constexpr uint32_t byteAt(unsigned shift) {
+  return std::endian::native == std::endian::little ? shift / 8 : 7 - shift / 8;
+}
+
+// Fixes the cell at x of a row; above and below are the neighbouring rows (all zeros beyond the grid).
+inline void fixAt(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t x, uint32_t width) {
+  uint8_t a = row[x];
+  if (!kNeedsFix[a]) return;
+  uint8_t left = x > 0 ? row[x - 1] : 0;
+  uint8_t right = x + 1 < width ? row[x + 1] : 0;
+  row[x] = fixCell(a, left, right, above[x], below[x]);
+}
+
 void fixRow(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t width) {
   uint32_t x = 0;
-  while (x < width) {
-    // Most cells of a map are empty: pass over them eight at a time.
-    if (x + 8 <= width && loadWord(row + x) == 0) {
-      x += 8;
-      continue;
+  // Most cells of a map are empty: look at eight at a time and visit only those that are not.
+  for (; x + 8 <= width; x += 8) {
+    for (uint64_t word = loadWord(row + x); word != 0;) {
+      unsigned shift = unsigned(__builtin_ctzll(word)) & ~7u;
+      word &= ~(uint64_t(0xFF) << shift);
+      fixAt(row, above, below, x + byteAt(shift), width);
     }
-    uint8_t a = row[x];
-    if (kNeedsFix[a]) {
-      uint8_t left = x > 0 ? row[x - 1] : 0;
-      uint8_t right = x + 1 < width ? row[x + 1] : 0;
-      row[x] = fixCell(a, left, right, above[x], below[x]);
-    }
-    ++x;
   }
+  for (; x < width; ++x) fixAt(row, above, below, x, width);
 }
 
 }  // namespace
