@@ -1,0 +1,95 @@
+// gconfig.cpp -- reading game.cfg: screen mode, map files and the six control bindings
+#include <cctype>
+#include <cstdint>
+
+#include "gcore.h"
+#include "gexception.h"
+
+namespace {
+
+// One action's key in section "controls" and its binding when the file gives none.
+struct ControlDefault {
+  GCore::GControl control;
+  const char* key;
+  std::int32_t binding;
+};
+
+// Read in this order; the bindings are virtual-key codes.
+constexpr ControlDefault kControlDefaults[] = {
+    {GCore::GameQuit, "GameQuit", HGEK_ESCAPE}, {GCore::MoveLeft, "MoveLeft", HGEK_LEFT},
+    {GCore::MoveRight, "MoveRight", HGEK_RIGHT}, {GCore::MoveUp, "MoveUp", HGEK_UP},
+    {GCore::MoveDown, "MoveDown", HGEK_DOWN},   {GCore::MoveFast, "MoveFast", HGEK_CTRL},
+};
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// Scans an integer the way "%i" does: white space, an optional sign, then hexadecimal after "0x",
+// octal after "0", decimal otherwise. The number wraps modulo 2^32 and a minus sign negates those
+// 32 bits, so "0xFFFFFFFF" and "-1" both give all bits set. Leaves value alone when no digit is read.
+void ScanInt(const char* text, std::int32_t& value) {
+  const char* p = text;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  std::uint32_t base = 10;
+  if (*p == '0') {
+    base = 8;
+    if ((p[1] == 'x' || p[1] == 'X') && DigitValue(p[2]) < 16) {
+      base = 16;
+      p += 2;
+    }
+  }
+  if (DigitValue(*p) >= static_cast<int>(base)) return;
+  std::uint32_t number = 0;
+  for (; DigitValue(*p) < static_cast<int>(base); ++p) number = number * base + DigitValue(*p);
+  value = static_cast<std::int32_t>(negative ? 0u - number : number);
+}
+
+// Copies an INI string at once, since the engine reuses its buffer.
+std::string ReadString(HGE* hge, const char* section, const char* key) {
+  const char* text = hge->Ini_GetString(section, key, "");
+  return text ? text : "";
+}
+
+}  // namespace
+
+void GCore::LoadConfig() {
+  hge->System_SetState(HGE_INIFILE, "game.cfg");
+  hge->System_SetState(HGE_SCREENWIDTH, hge->Ini_GetInt("system", "ScreenWidth", 800));
+  hge->System_SetState(HGE_SCREENHEIGHT, hge->Ini_GetInt("system", "ScreenHeight", 600));
+  hge->System_SetState(HGE_WINDOWED, hge->Ini_GetInt("system", "WindowMode", 1) != 0);
+  mapTexture = ReadString(hge, "data", "MapTexture");
+  if (mapTexture.empty()) throw GException("data/MapTexture setting not found in game.cfg");
+  mapGrid = ReadString(hge, "data", "MapGrid");
+  if (mapGrid.empty()) throw GException("data/MapGrid setting not found in game.cfg");
+  for (const ControlDefault& entry : kControlDefaults) {
+    controls[entry.control] = ReadControl(entry.key, entry.binding);
+  }
+}
+
+std::int32_t GCore::ReadControl(const char* name, std::int32_t defaultBinding) {
+  std::int32_t value = defaultBinding;
+  ScanInt(ReadString(hge, "controls", name).c_str(), value);
+  return value;
+}
+
+// Bits 0-7 main key, 8-15 a key held with it (0 for none); bits 16-31 an alternative chord of the
+// same form. Keys are asked only as far as needed: main, extra, then the alternative.
+bool GCore::IsControlActive(std::int32_t binding) const {
+  const std::uint32_t bits = static_cast<std::uint32_t>(binding);
+  const int main = bits & 0xFF;
+  const int extra = (bits >> 8) & 0xFF;
+  if (hge->Input_GetKeyState(main) && (extra == 0 || hge->Input_GetKeyState(extra))) return true;
+  const std::uint32_t alternative = bits >> 16;
+  return alternative != 0 && IsControlActive(static_cast<std::int32_t>(alternative));
+}
+
+bool GCore::IsActive(GControl control) const {
+  const auto it = controls.find(control);
+  return it != controls.end() && IsControlActive(it->second);
+}

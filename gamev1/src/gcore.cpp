@@ -1,0 +1,125 @@
+// gcore.cpp -- the game object's life: engine set-up, run sequence, resources, frame update and drawing
+#include "gcore.h"
+
+#include "gexception.h"
+#include "gmap.h"
+#include "hgefont.h"
+
+namespace {
+
+GCore* instance = nullptr;
+
+// Camera speed in cells per second, and the far target of a fast jump in cells.
+constexpr float kScrollSpeed = 5.0f;
+constexpr float kJumpFar = 1000.0f;
+
+}  // namespace
+
+GCore::GCore() {
+  instance = this;
+  centerY = 0.0f;
+  centerX = 0.0f;
+  InitEngine();
+}
+
+// The map and the font give back textures and engine references, so they go before the engine.
+GCore::~GCore() {
+  FreeResources();
+  DoneEngine();
+  instance = nullptr;
+}
+
+GCore* GCore::Instance() { return instance; }
+
+int GCore::GetScreenWidth() const { return hge->System_GetState(HGE_SCREENWIDTH); }
+int GCore::GetScreenHeight() const { return hge->System_GetState(HGE_SCREENHEIGHT); }
+
+void GCore::InitEngine() {
+  hge = hgeCreate(HGE_VERSION);
+  if (!hge) return;
+  hge->System_SetState(HGE_LOGFILE, "game.log");
+  hge->System_SetState(HGE_FRAMEFUNC, &GCore::FrameFunc);
+  hge->System_SetState(HGE_RENDERFUNC, &GCore::RenderFunc);
+  hge->System_SetState(HGE_TITLE, "Delvora Game");
+}
+
+void GCore::DoneEngine() {
+  if (!hge) return;
+  hge->System_Shutdown();
+  hge->Release();
+  hge = nullptr;
+}
+
+int GCore::Run() {
+  if (!hge) throw GException("Game start error: no engine");
+  LoadConfig();
+  if (!hge->System_Initiate()) {
+    throw GException((std::string("Game start error: ") + hge->System_GetErrorMessage()).c_str());
+  }
+  LoadResources();
+  hge->System_Start();
+  FreeResources();
+  return 0;
+}
+
+void GCore::LoadResources() {
+  map = new GMap();
+  map->LoadTexture();
+  map->LoadGrid("data\\" + mapGrid);
+  font = new hgeFont("data\\font1.fnt");
+}
+
+void GCore::FreeResources() {
+  delete font;
+  font = nullptr;
+  delete map;
+  map = nullptr;
+}
+
+bool GCore::FrameFunc() { return instance->Update(); }
+
+bool GCore::RenderFunc() {
+  instance->Draw();
+  return false;
+}
+
+bool GCore::Update() {
+  if (IsActive(GameQuit)) return true;
+  const float dt = hge->Timer_GetDelta();
+  if (IsActive(MoveFast)) {
+    if (IsActive(MoveLeft)) centerX = 0.0f;
+    if (IsActive(MoveRight)) centerX = kJumpFar;
+    if (IsActive(MoveUp)) centerY = 0.0f;
+    if (IsActive(MoveDown)) centerY = kJumpFar;
+  } else {
+    if (IsActive(MoveLeft)) centerX = centerX - kScrollSpeed * dt;
+    if (IsActive(MoveRight)) centerX = centerX + kScrollSpeed * dt;
+    if (IsActive(MoveUp)) centerY = centerY - kScrollSpeed * dt;
+    if (IsActive(MoveDown)) centerY = centerY + kScrollSpeed * dt;
+  }
+  if (map) map->ClampCenter(&centerX, &centerY);
+  return false;
+}
+
+// No Gfx_Clear: the map's cells are the whole picture beneath the two text lines.
+void GCore::Draw() {
+  hge->Gfx_BeginScene(0);
+  if (map) map->Render(centerX, centerY);
+  if (font) {
+    font->printf(10, 10, 0, "Center: %f, %f", static_cast<double>(centerX), static_cast<double>(centerY));
+    font->printf(10, 30, 0, "FPS:%d", hge->Timer_GetFPS());
+  }
+  hge->Gfx_EndScene();
+}
+
+int GRunGame(void (*showError)(const char* text)) {
+  GCore core;
+  try {
+    return core.Run();
+  } catch (const GException& e) {
+    HGE* hge = GCore::Instance() ? GCore::Instance()->GetHGE() : nullptr;
+    if (hge) hge->System_Log("EXCEPTION: %s", e.GetText());
+    if (showError) showError(e.GetText());
+    return 1;
+  }
+}

@@ -1,0 +1,75 @@
+// gcore.h -- the game object: engine set-up, configuration, controls, resources and the frame callbacks
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "hge.h"
+
+class GMap;
+class hgeFont;
+
+// The one game object. Construction registers it globally and prepares the engine; Run plays the
+// game until the quit control; destruction shuts the engine down.
+class GCore {
+ public:
+  // The game's actions; each has a key in section "controls" of game.cfg.
+  enum GControl : int {
+    GameQuit = 1,
+    MoveLeft = 2,
+    MoveRight = 3,
+    MoveUp = 4,
+    MoveDown = 5,
+    MoveFast = 6,
+  };
+
+  GCore();
+  ~GCore();
+  GCore(const GCore&) = delete;
+  GCore& operator=(const GCore&) = delete;
+
+  // Reads game.cfg, opens the window, loads the map and font and runs the frame loop. Returns 0
+  // after the quit control; every failure leaves as a GException.
+  int Run();
+
+  // The global game object, or null when none exists.
+  static GCore* Instance();
+  HGE* GetHGE() const { return hge; }
+  // The drawing area in pixels, as the engine holds it.
+  int GetScreenWidth() const;
+  int GetScreenHeight() const;
+
+  // Engine callbacks: FrameFunc returns true to end the frame loop; RenderFunc always false.
+  static bool FrameFunc();
+  static bool RenderFunc();
+
+  // The tile texture's file name under "data\" and the grid file's name, from game.cfg.
+  std::string mapTexture;
+  std::string mapGrid;
+
+ private:
+  friend struct GCoreTestAccess;
+
+  void InitEngine();
+  void DoneEngine();
+  void LoadConfig();
+  std::int32_t ReadControl(const char* name, std::int32_t defaultBinding);
+  bool IsControlActive(std::int32_t binding) const;
+  bool IsActive(GControl control) const;
+  void LoadResources();
+  void FreeResources();
+  bool Update();
+  void Draw();
+
+  std::map<GControl, std::int32_t> controls;
+  HGE* hge = nullptr;
+  hgeFont* font = nullptr;
+  GMap* map = nullptr;
+  float centerX = 0.0f;
+  float centerY = 0.0f;
+};
+
+// Runs one game as the entry function does: builds the GCore, runs it, and reports a GException
+// with the log line "EXCEPTION: %s" and showError(text). Returns the process exit code.
+int GRunGame(void (*showError)(const char* text));

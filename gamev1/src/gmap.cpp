@@ -1,0 +1,173 @@
+// gmap.cpp -- the map grid: loading a grid file, cell access, and the object lists of the cells
+#define G_ASSERT_FILE "gamev1/src/gmap"
+
+#include "gmap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "gassert.h"
+#include "gcore.h"
+#include "gexception.h"
+#include "gobject.h"
+
+namespace {
+
+constexpr char kShortGrid[] = "Cannot read grid dimentions";
+// Cells are read in blocks of this many bytes rather than one library call per byte.
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, CloseFile>;
+
+// Grid paths are written with '\' as the separator; elsewhere than Windows it reads as '/'.
+FilePtr OpenGrid(const std::string& path) {
+#ifdef _WIN32
+  return FilePtr(std::fopen(path.c_str(), "rb"));
+#else
+  std::string local = path;
+  std::replace(local.begin(), local.end(), '\\', '/');
+  return FilePtr(std::fopen(local.c_str(), "rb"));
+#endif
+}
+
+// Reads one little-endian 16-bit value; false when the file ends first.
+bool ReadU16(std::FILE* file, std::uint32_t& value) {
+  unsigned char bytes[2];
+  if (std::fread(bytes, 1, 2, file) != 2) return false;
+  value = bytes[0] | (bytes[1] << 8);
+  return true;
+}
+
+// The map object stored under id, or null when the slot is free or holds another kind of object.
+GMapObject* MapObjectById(std::uint32_t id) { return dynamic_cast<GMapObject*>(GetObjectById(id)); }
+
+// Whether slot id still holds obj; compares addresses only, so obj may already be gone.
+bool IsRegisteredAs(std::uint32_t id, const GObject* obj) {
+  return id < objectList.size() && objectList[id] == obj;
+}
+
+}  // namespace
+
+GMap::~GMap() {
+  Clear();
+  if (texture != 0 && GCore::Instance() && GCore::Instance()->GetHGE()) {
+    GCore::Instance()->GetHGE()->Texture_Free(texture);
+  }
+}
+
+void GMap::LoadGrid(const std::string& path) {
+  FilePtr file = OpenGrid(path);
+  if (!file) throw GException(("Cannot load grid from " + path).c_str());
+  Clear();
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (!ReadU16(file.get(), width) || !ReadU16(file.get(), height)) throw GException(kShortGrid);
+  Allocate(width, height);
+  ReadCells(file.get());
+}
+
+// Fresh cells hold tile 0 and no objects. The zeroed pages of a large grid are only committed as
+// they are written, and an allocation the system refuses is reported rather than crashing.
+void GMap::Allocate(std::uint32_t width, std::uint32_t height) {
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  if (count != 0) {
+    cells.reset(static_cast<GCell*>(std::calloc(count, sizeof(GCell))));
+    if (!cells) {
+      const std::string size = std::to_string(width) + " x " + std::to_string(height);
+      throw GException(("Not enough memory for a grid of " + size + " cells").c_str());
+    }
+  }
+  gridWidth = width;
+  gridHeight = height;
+}
+
+void GMap::ReadCells(std::FILE* file) {
+  unsigned char block[kReadBlock];
+  std::uint64_t remaining = static_cast<std::uint64_t>(gridWidth) * gridHeight;
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  while (remaining > 0) {
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kReadBlock));
+    const std::size_t got = std::fread(block, 1, wanted, file);
+    for (std::size_t i = 0; i < got; ++i) {
+      GetCell(x, y).tile = block[i];
+      if (++x == gridWidth) {
+        x = 0;
+        ++y;
+      }
+    }
+    if (got < wanted) throw GException(kShortGrid);
+    remaining -= got;
+  }
+}
+
+// A grid with no columns or no rows holds no cell array but still has a size to forget.
+void GMap::Clear() {
+  cells.reset();
+  gridHeight = 0;
+  gridWidth = 0;
+}
+
+GCell& GMap::GetCell(std::uint32_t x, std::uint32_t y) {
+  G_ASSERT(x < gridWidth);
+  G_ASSERT(y < gridHeight);
+  return cells[x + y * gridWidth];
+}
+
+const GCell& GMap::GetCell(std::uint32_t x, std::uint32_t y) const {
+  G_ASSERT(x < gridWidth);
+  G_ASSERT(y < gridHeight);
+  return cells[x + y * gridWidth];
+}
+
+void GMap::AddObject(std::uint32_t x, std::uint32_t y, std::uint32_t id) { AddObject(x, y, MapObjectById(id)); }
+
+void GMap::AddObject(std::uint32_t x, std::uint32_t y, GMapObject* obj) {
+  G_ASSERT(obj);
+  GCell& cell = GetCell(x, y);
+  obj->SetNextId(cell.headId);
+  cell.headId = obj->GetId();
+}
+
+void GMap::RemoveObject(std::uint32_t id) { RemoveObject(MapObjectById(id)); }
+
+void GMap::RemoveObject(GMapObject* obj) {
+  G_ASSERT(obj);
+  GCell& cell = GetCell(obj->GetCellX(), obj->GetCellY());
+  const std::uint32_t self = obj->GetId();
+  const std::uint32_t next = obj->GetNextId();
+  std::uint32_t cur = cell.headId;
+  if (cur == self) {
+    cell.headId = next;
+    obj->SetNextId(0);
+    return;
+  }
+  while (cur != 0) {
+    GMapObject* o = MapObjectById(cur);
+    G_ASSERT(o);
+    if (o->GetNextId() == self) {
+      o->SetNextId(next);
+      obj->SetNextId(0);
+      return;
+    }
+    cur = o->GetNextId();
+  }
+  G_ASSERT(0 && "Object not found in cell");
+}
+
+// The next id is read after Visit returns, so a visitor may unlink the visited object (ending the
+// walk) but must not destroy it.
+void GMap::ForEachObject(std::uint32_t x, std::uint32_t y, GMapObjectVisitor& visitor) const {
+  std::uint32_t id = GetCell(x, y).headId;
+  while (id != 0) {
+    GMapObject* o = MapObjectById(id);
+    G_ASSERT(o);
+    visitor.Visit(o);
+    G_ASSERT(IsRegisteredAs(id, o) && "visited object destroyed during Visit");
+    id = o->GetNextId();
+  }
+}

@@ -1,0 +1,79 @@
+// gmap.h -- the map: a grid of cells loaded from a grid file, its tile atlas, camera bounds and drawing
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "hge.h"
+
+class GMapObject;
+
+// One map cell: its tile code (0 to 23 are drawn) and the id of the first object standing on it.
+struct GCell {
+  std::uint32_t tile;
+  std::uint32_t headId;
+};
+
+// Receives each object of one cell's list, head first.
+class GMapObjectVisitor {
+ public:
+  virtual ~GMapObjectVisitor() = default;
+  virtual void Visit(GMapObject* object) = 0;
+};
+
+class GMap {
+ public:
+  // One cell is this many screen pixels square.
+  static constexpr std::uint32_t cellSize = 64;
+  static constexpr int tileCount = 24;
+
+  GMap() = default;
+  ~GMap();
+  GMap(const GMap&) = delete;
+  GMap& operator=(const GMap&) = delete;
+
+  // Loads the grid file at path ('\' is a path separator). A file that cannot be opened leaves the
+  // map as it was; a short header leaves it empty; short cells keep what was read. Throws GException.
+  void LoadGrid(const std::string& path);
+  // Releases the grid: 0 x 0, no cells.
+  void Clear();
+
+  std::uint32_t GetWidth() const { return gridWidth; }
+  std::uint32_t GetHeight() const { return gridHeight; }
+  // The cell at column x, row y; asserts that both lie inside the grid.
+  GCell& GetCell(std::uint32_t x, std::uint32_t y);
+  const GCell& GetCell(std::uint32_t x, std::uint32_t y) const;
+  std::uint32_t GetTile(std::uint32_t x, std::uint32_t y) const { return GetCell(x, y).tile; }
+
+  // Loads "data\" + the game's MapTexture setting and builds one quad per tile code. Throws GException.
+  void LoadTexture();
+  // The quad of tile code t, 0 to 23; null before LoadTexture.
+  const hgeQuad* GetTileQuad(int t) const { return tileQuads ? &tileQuads[t] : nullptr; }
+  // Keeps the camera centre (in cells) far enough from the edges that the screen shows only map.
+  void ClampCenter(float* x, float* y) const;
+  // Draws every cell that falls on the screen around the centre (in cells), one quad per cell.
+  void Render(float x, float y) const;
+
+  // Cell object lists: newest first, linked through object ids.
+  void AddObject(std::uint32_t x, std::uint32_t y, std::uint32_t id);
+  void AddObject(std::uint32_t x, std::uint32_t y, GMapObject* obj);
+  void RemoveObject(std::uint32_t id);
+  void RemoveObject(GMapObject* obj);
+  void ForEachObject(std::uint32_t x, std::uint32_t y, GMapObjectVisitor& visitor) const;
+
+ private:
+  struct FreeCells {
+    void operator()(GCell* cells) const { std::free(cells); }
+  };
+
+  void Allocate(std::uint32_t width, std::uint32_t height);
+  void ReadCells(std::FILE* file);
+
+  std::uint32_t gridWidth = 0;
+  std::uint32_t gridHeight = 0;
+  std::unique_ptr<GCell[], FreeCells> cells;
+  HTEXTURE texture = 0;
+  std::unique_ptr<hgeQuad[]> tileQuads;
+};

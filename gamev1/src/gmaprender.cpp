@@ -1,0 +1,124 @@
+// gmaprender.cpp -- the map's tile atlas, the camera bounds and the drawing of the visible cells
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "gcore.h"
+#include "gexception.h"
+#include "gmap.h"
+
+namespace {
+
+// The atlas holds 4 columns of square pictures; tile code t sits in column t % 4, row t / 4.
+constexpr std::uint32_t kAtlasColumns = 4;
+constexpr float kQuadZ = 0.2f;
+// How far inside the map's edges the screen's edges are kept, in cells.
+constexpr float kEdgeMargin = 0.01f;
+
+// Texture coordinates in double, stored as float: u in exact quarters, v in steps of a picture's
+// side (width div 4 texels) over the texture's height.
+void BuildQuad(hgeQuad& quad, HTEXTURE texture, int t, std::uint32_t width, std::uint32_t height) {
+  const std::uint32_t side = width / kAtlasColumns;
+  const std::uint32_t column = t % kAtlasColumns;
+  const std::uint32_t row = t / kAtlasColumns;
+  const float uL = static_cast<float>(column / 4.0);
+  const float uR = static_cast<float>((column + 1) / 4.0);
+  const float vT = static_cast<float>(static_cast<double>(row * side) / height);
+  const float vB = static_cast<float>(static_cast<double>((row + 1) * side) / height);
+  const float corners[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
+  for (int i = 0; i < 4; ++i) {
+    quad.v[i].col = 0xFFFFFFFF;
+    quad.v[i].z = kQuadZ;
+    quad.v[i].tx = corners[i][0];
+    quad.v[i].ty = corners[i][1];
+  }
+  quad.tex = texture;
+  quad.blend = BLEND_DEFAULT;
+}
+
+// A centre coordinate in map pixels: 64 x value truncated toward zero, low 32 bits. Values no
+// 64-bit integer holds (only an unclamped centre can be one) saturate instead of being undefined.
+std::uint32_t MapPixel(float value) {
+  const double pixels = static_cast<double>(value) * GMap::cellSize;
+  if (!(pixels > -9.2e18 && pixels < 9.2e18)) return pixels > 0 ? 0xFFFFFFFFu : 0u;
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(pixels));
+}
+
+// The cells [first, last] of one axis that the screen span [start, start + 2 * half] covers, and
+// the screen position of the first. start is the window's edge in map pixels, computed in 32-bit
+// unsigned arithmetic; read as signed, it lies before the map only for a map smaller than the
+// screen, and then the cells outside the grid are cut off rather than read.
+struct Span {
+  std::int64_t first;
+  std::int64_t last;
+  float screen;
+};
+
+// The cell holding map pixel p, rounding down also before the map.
+std::int64_t CellOf(std::int64_t p) {
+  const std::int64_t size = GMap::cellSize;
+  return p >= 0 ? p / size : -((-p + size - 1) / size);
+}
+
+Span CellSpan(std::uint32_t start, std::uint32_t half, std::uint32_t cells) {
+  const std::int64_t edge = static_cast<std::int32_t>(start);
+  const std::int64_t size = GMap::cellSize;
+  Span span{CellOf(edge), CellOf(edge + 2 * static_cast<std::int64_t>(half)), 0.0f};
+  span.first = std::max<std::int64_t>(span.first, 0);
+  span.last = std::min<std::int64_t>(span.last, static_cast<std::int64_t>(cells) - 1);
+  span.screen = static_cast<float>(span.first * size - edge);
+  return span;
+}
+
+}  // namespace
+
+void GMap::LoadTexture() {
+  HGE* hge = GCore::Instance()->GetHGE();
+  texture = hge->Texture_Load(("data\\" + GCore::Instance()->mapTexture).c_str(), 0, false);
+  if (texture == 0) throw GException("Cannot load map texture");
+  const std::uint32_t width = static_cast<std::uint32_t>(hge->Texture_GetWidth(texture, false));
+  const std::uint32_t height = static_cast<std::uint32_t>(hge->Texture_GetHeight(texture, false));
+  tileQuads = std::make_unique<hgeQuad[]>(tileCount);
+  for (int t = 0; t < tileCount; ++t) BuildQuad(tileQuads[t], texture, t, width, height);
+}
+
+// Each test compares in double and each assignment rounds to float; the far-edge tests come last,
+// so on a map smaller than the screen its right and bottom edges stay in view.
+void GMap::ClampCenter(float* x, float* y) const {
+  const GCore* core = GCore::Instance();
+  const std::uint32_t sw = static_cast<std::uint32_t>(core->GetScreenWidth());
+  const std::uint32_t sh = static_cast<std::uint32_t>(core->GetScreenHeight());
+  const double halfW = static_cast<float>(sw / 64.0 / 2.0);
+  const double halfH = static_cast<float>(sh / 64.0 / 2.0);
+  const double m = kEdgeMargin;
+  if (*x - halfW < m) *x = static_cast<float>(halfW + m);
+  if (*y - halfH < m) *y = static_cast<float>(halfH + m);
+  if (gridWidth - m < *x + halfW) *x = static_cast<float>(gridWidth - halfW - m);
+  if (gridHeight - m < *y + halfH) *y = static_cast<float>(gridHeight - halfH - m);
+}
+
+void GMap::Render(float x, float y) const {
+  if (!tileQuads) return;
+  const GCore* core = GCore::Instance();
+  const std::uint32_t halfW = static_cast<std::uint32_t>(core->GetScreenWidth()) / 2;
+  const std::uint32_t halfH = static_cast<std::uint32_t>(core->GetScreenHeight()) / 2;
+  const Span columns = CellSpan(MapPixel(x) - halfW, halfW, gridWidth);
+  const Span rows = CellSpan(MapPixel(y) - halfH, halfH, gridHeight);
+  HGE* hge = core->GetHGE();
+  float sy = rows.screen;
+  for (std::int64_t r = rows.first; r <= rows.last; ++r, sy += cellSize) {
+    float sx = columns.screen;
+    for (std::int64_t c = columns.first; c <= columns.last; ++c, sx += cellSize) {
+      const std::uint32_t t = GetCell(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)).tile;
+      if (t >= static_cast<std::uint32_t>(tileCount)) continue;
+      hgeQuad& quad = tileQuads[t];
+      const float corners[4][2] = {{sx, sy}, {sx + cellSize, sy}, {sx + cellSize, sy + cellSize}, {sx, sy + cellSize}};
+      for (int i = 0; i < 4; ++i) {
+        quad.v[i].x = corners[i][0];
+        quad.v[i].y = corners[i][1];
+      }
+      hge->Gfx_RenderQuad(&quad);
+    }
+  }
+}

@@ -1,0 +1,140 @@
+// fixup.cpp -- the fix-up pass: each side that faces a closed neighbour is taken away from the piece
+#include "fixup.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace gridwright {
+namespace {
+
+constexpr int kKeep = -1;  // the code has no entry in this column and stays as it is
+
+// What a code becomes when its left, right, upper or lower neighbour is closed.
+struct FixRule {
+  int code;
+  int leftClosed;
+  int rightClosed;
+  int upClosed;
+  int downClosed;
+};
+
+constexpr FixRule kFixRules[] = {
+    // a    left    right   upper   lower
+    {1, 21, 20, kKeep, kKeep},
+    {2, kKeep, kKeep, 23, 22},
+    {3, 22, kKeep, 20, kKeep},
+    {4, 23, kKeep, kKeep, 20},
+    {5, kKeep, 22, 21, kKeep},
+    {6, kKeep, 23, kKeep, 21},
+    {7, 5, 3, 1, kKeep},
+    {8, 6, 4, kKeep, 1},
+    {9, 2, kKeep, 4, 3},
+    {10, kKeep, 2, 6, 5},
+    {11, 10, 9, 8, 7},
+    {20, 0, kKeep, kKeep, kKeep},
+    {21, kKeep, 0, kKeep, kKeep},
+    {22, kKeep, kKeep, 0, kKeep},
+    {23, kKeep, kKeep, kKeep, 0},
+};
+
+// Neighbour codes that count as closed towards a cell beside them and towards a cell above or below.
+constexpr uint8_t kClosedLeftRight[] = {0, 2, 12, 15, 17, 18};
+constexpr uint8_t kClosedAboveBelow[] = {0, 1};
+
+enum SideBit { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
+
+template <size_t N>
+constexpr std::array<uint8_t, 256> closedLookup(const uint8_t (&codes)[N]) {
+  std::array<uint8_t, 256> lookup{};
+  for (uint8_t code : codes) lookup[code] = 1;
+  return lookup;
+}
+
+constexpr std::array<uint8_t, 256> kIsClosedLeftRight = closedLookup(kClosedLeftRight);
+constexpr std::array<uint8_t, 256> kIsClosedAboveBelow = closedLookup(kClosedAboveBelow);
+
+constexpr int applyRule(int a, int FixRule::*column) {
+  for (const FixRule& rule : kFixRules)
+    if (rule.code == a) return rule.*column == kKeep ? a : rule.*column;
+  return a;
+}
+
+// The rules applied in their order (left, right, upper, lower) for every code and set of closed sides.
+using FixTable = std::array<std::array<uint8_t, 16>, 256>;
+
+constexpr FixTable makeFixTable() {
+  FixTable table{};
+  for (int a = 0; a < 256; ++a) {
+    for (int closed = 0; closed < 16; ++closed) {
+      int code = a;
+      bool fixable = a != 0 && !(a >= 12 && a <= 19) && a < 24;
+      if (fixable && (closed & kLeft)) code = applyRule(code, &FixRule::leftClosed);
+      if (fixable && (closed & kRight)) code = applyRule(code, &FixRule::rightClosed);
+      if (fixable && (closed & kUp)) code = applyRule(code, &FixRule::upClosed);
+      if (fixable && (closed & kDown)) code = applyRule(code, &FixRule::downClosed);
+      table[a][closed] = uint8_t(code);
+    }
+  }
+  return table;
+}
+
+constexpr FixTable kFixed = makeFixTable();
+
+// Codes that the pass may change: the straights and crossings of a raw grid.
+constexpr std::array<uint8_t, 256> kNeedsFix = closedLookup({1, 2, 11});
+
+uint64_t loadWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Index in memory of the byte that lies at bit shift of a word loaded with loadWord.
+constexpr uint32_t byteAt(unsigned shift) {
+  return std::endian::native == std::endian::little ? shift / 8 : 7 - shift / 8;
+}
+
+// Fixes the cell at x of a row; above and below are the neighbouring rows (all zeros beyond the grid).
+inline void fixAt(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t x, uint32_t width) {
+  uint8_t a = row[x];
+  if (!kNeedsFix[a]) return;
+  uint8_t left = x > 0 ? row[x - 1] : 0;
+  uint8_t right = x + 1 < width ? row[x + 1] : 0;
+  row[x] = fixCell(a, left, right, above[x], below[x]);
+}
+
+void fixRow(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t width) {
+  uint32_t x = 0;
+  // Most cells of a map are empty: look at eight at a time and visit only those that are not.
+  for (; x + 8 <= width; x += 8) {
+    for (uint64_t word = loadWord(row + x); word != 0;) {
+      unsigned shift = unsigned(__builtin_ctzll(word)) & ~7u;
+      word &= ~(uint64_t(0xFF) << shift);
+      fixAt(row, above, below, x + byteAt(shift), width);
+    }
+  }
+  for (; x < width; ++x) fixAt(row, above, below, x, width);
+}
+
+}  // namespace
+
+uint8_t fixCell(uint8_t a, uint8_t left, uint8_t right, uint8_t up, uint8_t down) {
+  unsigned closed = kIsClosedLeftRight[left] * kLeft | kIsClosedLeftRight[right] * kRight |
+                    kIsClosedAboveBelow[up] * kUp | kIsClosedAboveBelow[down] * kDown;
+  return kFixed[a][closed];
+}
+
+void fixGrid(Grid& grid) {
+  uint32_t width = grid.gridWidth;
+  std::vector<uint8_t> emptyRow(width, 0);
+  for (uint32_t y = 0; y < grid.gridHeight; ++y) {
+    uint8_t* row = &grid.cells[size_t(y) * width];
+    const uint8_t* above = y > 0 ? row - width : emptyRow.data();
+    const uint8_t* below = y + 1 < grid.gridHeight ? row + width : emptyRow.data();
+    fixRow(row, above, below, width);
+  }
+}
+
+}  // namespace gridwright

@@ -1,0 +1,91 @@
+// atlaspaint_test.cpp -- tile atlas: every side of every piece matches what may lie next to it
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "atlaspaint.h"
+
+namespace {
+
+using atlaspaint::Image;
+using atlaspaint::kDown;
+using atlaspaint::kLeft;
+using atlaspaint::kRight;
+using atlaspaint::kTile;
+using atlaspaint::kUp;
+
+const Image& Atlas() {
+  static const Image atlas = atlaspaint::PaintAtlas();
+  return atlas;
+}
+
+// The texels along one side of a tile's picture, as packed RGBA.
+std::vector<std::uint32_t> Edge(int code, unsigned side) {
+  const Image& atlas = Atlas();
+  int left = code % 4 * kTile, top = code / 4 * kTile;
+  std::vector<std::uint32_t> texels;
+  for (int i = 0; i < kTile; ++i) {
+    int x = side == kLeft ? 0 : side == kRight ? kTile - 1 : i;
+    int y = side == kUp ? 0 : side == kDown ? kTile - 1 : i;
+    const std::uint8_t* p = atlas.Pixel(left + x, top + y);
+    texels.push_back(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+  }
+  return texels;
+}
+
+// What a side must look like: the straight's side when open, the empty cell's when closed.
+std::vector<std::uint32_t> Expected(bool open, unsigned side) {
+  int straight = side == kLeft || side == kRight ? 1 : 2;
+  return Edge(open ? straight : 0, side);
+}
+
+constexpr unsigned kSides[] = {kLeft, kRight, kUp, kDown};
+
+TEST(AtlasPaint, SizeAndOpacity) {
+  const Image& atlas = Atlas();
+  ASSERT_EQ(atlas.width, 256);
+  ASSERT_EQ(atlas.height, 384);
+  for (std::size_t i = 3; i < atlas.rgba.size(); i += 4) ASSERT_EQ(atlas.rgba[i], 255) << "texel " << i / 4;
+}
+
+// Any two pieces whose facing sides agree join without a seam, since open sides all carry the same
+// texels and closed sides all carry plain rock.
+TEST(AtlasPaint, PieceSidesMatchStraightOrRock) {
+  for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23}) {
+    for (unsigned side : kSides) {
+      bool open = atlaspaint::OpenSides(code) & side;
+      EXPECT_EQ(Edge(code, side), Expected(open, side)) << "code " << code << ", side " << side;
+    }
+  }
+}
+
+// The diagonal pictures open only on the outer left or right side of their open quarters, where a
+// horizontal straight continues them; every other outer side is rock.
+TEST(AtlasPaint, DiagonalOuterSidesMatchStraightOrRock) {
+  struct Outer {
+    int code;
+    unsigned side;
+  };
+  const Outer outer[] = {
+      {12, kLeft}, {12, kUp},   {13, kRight}, {13, kUp},   {16, kLeft},  {16, kDown}, {17, kRight}, {17, kDown},
+      {14, kLeft}, {14, kUp},   {15, kRight}, {15, kUp},   {18, kLeft},  {18, kDown}, {19, kRight}, {19, kDown},
+  };
+  for (const Outer& o : outer) {
+    bool open = atlaspaint::QuarterOpenSides(o.code) & o.side;
+    EXPECT_EQ(Edge(o.code, o.side), Expected(open, o.side)) << "code " << o.code << ", side " << o.side;
+  }
+}
+
+// The passage reaches the middle of every piece that has one; the empty cell is rock there.
+TEST(AtlasPaint, FloorAtTheCentreOfEveryPassage) {
+  auto brightness = [](int code) {
+    const std::uint8_t* p = Atlas().Pixel(code % 4 * kTile + kTile / 2 + 3, code / 4 * kTile + kTile / 2 + 5);  // off the mortar lines
+    return p[0] + p[1] + p[2];
+  };
+  int rock = brightness(0);
+  for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23}) {
+    EXPECT_GT(brightness(code), rock + 200) << "code " << code;
+  }
+}
+
+}  // namespace

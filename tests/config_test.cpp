@@ -1,0 +1,143 @@
+// config_test.cpp -- reading game.cfg: screen states, control bindings and how a binding is matched
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "game_fixture.h"
+
+namespace {
+
+class ConfigTest : public GameTest {
+ protected:
+  // Reads game.cfg with the map settings present and the given extra lines.
+  void Load(const std::string& extra) {
+    engine->SetFile("game.cfg", "[data]\nMapTexture=t.png\nMapGrid=g.grid\n" + extra);
+    core = std::make_unique<GCore>();
+    engine->ClearRecords();
+    GCoreTestAccess::LoadConfig(*core);
+  }
+  std::int32_t Binding(GCore::GControl control) { return GCoreTestAccess::Controls(*core).at(control); }
+  std::string State(const std::string& name) {
+    for (const auto& state : engine->States()) {
+      if (state.name == name) return state.value;
+    }
+    return "unset";
+  }
+
+  std::unique_ptr<GCore> core;
+};
+
+TEST_F(ConfigTest, DefaultsWhenOnlyTheMapIsNamed) {
+  Load("");
+  EXPECT_EQ(core->mapTexture, "t.png");
+  EXPECT_EQ(core->mapGrid, "g.grid");
+  EXPECT_EQ(State("HGE_SCREENWIDTH"), "800");
+  EXPECT_EQ(State("HGE_SCREENHEIGHT"), "600");
+  EXPECT_EQ(State("HGE_WINDOWED"), "true");
+  const std::map<GCore::GControl, std::int32_t> defaults = {
+      {GCore::GameQuit, 27}, {GCore::MoveLeft, 37}, {GCore::MoveRight, 39},
+      {GCore::MoveUp, 38},   {GCore::MoveDown, 40}, {GCore::MoveFast, 17}};
+  EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
+}
+
+TEST_F(ConfigTest, ScreenSettingsGoToTheEngineAsRead) {
+  struct Case {
+    const char* mode;
+    const char* windowed;
+  };
+  for (const Case c : {Case{"0", "false"}, Case{"1", "true"}, Case{"2", "true"}, Case{"-1", "true"}}) {
+    Load(std::string("[system]\nScreenWidth=1024\nScreenHeight=-5\nWindowMode=") + c.mode + "\n");
+    EXPECT_EQ(State("HGE_SCREENWIDTH"), "1024");
+    EXPECT_EQ(State("HGE_SCREENHEIGHT"), "-5");
+    EXPECT_EQ(State("HGE_WINDOWED"), c.windowed) << "WindowMode=" << c.mode;
+  }
+}
+
+TEST_F(ConfigTest, ReadsInOrderAndControlsOnlyAfterTheMapSettings) {
+  Load("");
+  std::vector<std::string> reads;
+  for (const auto& event : engine->Events()) {
+    if (event.rfind("Ini_", 0) == 0) reads.push_back(event);
+  }
+  EXPECT_EQ(reads, (std::vector<std::string>{
+                       "Ini_GetInt system ScreenWidth", "Ini_GetInt system ScreenHeight",
+                       "Ini_GetInt system WindowMode", "Ini_GetString data MapTexture",
+                       "Ini_GetString data MapGrid", "Ini_GetString controls GameQuit",
+                       "Ini_GetString controls MoveLeft", "Ini_GetString controls MoveRight",
+                       "Ini_GetString controls MoveUp", "Ini_GetString controls MoveDown",
+                       "Ini_GetString controls MoveFast"}));
+}
+
+// A value scanned like "%i" into MoveFast, whose default is 17.
+struct ScanCase {
+  const char* value;
+  std::int32_t binding;
+};
+
+class ScanTest : public ConfigTest, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanTest, ScansLikePercentI) {
+  Load(std::string("[controls]\nMoveFast=") + GetParam().value + "\n");
+  EXPECT_EQ(Binding(GCore::MoveFast), GetParam().binding) << "MoveFast=" << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ScanTest,
+    ::testing::Values(ScanCase{"27", 27}, ScanCase{"0x1B", 27}, ScanCase{"0X1b", 27}, ScanCase{"033", 27},
+                      ScanCase{"+27", 27}, ScanCase{"-1", -1}, ScanCase{"-0x10", -16},
+                      ScanCase{"0xFFFFFFFF", -1}, ScanCase{"0xA0250000", static_cast<std::int32_t>(0xA0250000u)},
+                      ScanCase{"4294967296", 0}, ScanCase{"4294967297", 1},
+                      ScanCase{"99999999999", 1215752191}, ScanCase{"-4294967295", 1},
+                      ScanCase{"0x1FFFFFFFF", -1}, ScanCase{"08", 0}, ScanCase{"019", 1},
+                      ScanCase{"0x", 0}, ScanCase{"0xg", 0}, ScanCase{"12abc", 12}, ScanCase{"7 8", 7},
+                      ScanCase{"Ctrl", 17}, ScanCase{"", 17}, ScanCase{"-", 17}, ScanCase{"+x", 17},
+                      ScanCase{"- 5", 17}, ScanCase{"x12", 17}));
+
+TEST_F(ConfigTest, AbsentControlKeepsItsDefault) {
+  Load("[controls]\nGameQuit=0x51\n");
+  EXPECT_EQ(Binding(GCore::GameQuit), 0x51);
+  EXPECT_EQ(Binding(GCore::MoveLeft), 37);
+}
+
+// Whether a binding is active while exactly these keys are held.
+struct ChordCase {
+  const char* name;
+  std::uint32_t binding;
+  std::vector<int> held;
+  bool active;
+};
+
+class ChordTest : public ConfigTest, public ::testing::WithParamInterface<ChordCase> {};
+
+TEST_P(ChordTest, MatchesChordThenAlternative) {
+  const ChordCase& c = GetParam();
+  Load("");
+  engine->SetFrameState({.keys = c.held});
+  EXPECT_EQ(GCoreTestAccess::IsControlActive(*core, static_cast<std::int32_t>(c.binding)), c.active);
+}
+
+constexpr int kA = HGEK_A;
+constexpr int kLeft = HGEK_LEFT;
+constexpr int kCtrl = HGEK_CTRL;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bindings, ChordTest,
+    ::testing::Values(
+        ChordCase{"Single", 0x25, {kLeft}, true}, ChordCase{"SingleNotHeld", 0x25, {kA}, false},
+        ChordCase{"ChordBoth", 0x1125, {kLeft, kCtrl}, true}, ChordCase{"ChordMainOnly", 0x1125, {kLeft}, false},
+        ChordCase{"ChordExtraOnly", 0x1125, {kCtrl}, false},
+        ChordCase{"AlternativeFirst", 0x00410025, {kLeft}, true},
+        ChordCase{"AlternativeSecond", 0x00410025, {kA}, true},
+        ChordCase{"AlternativeNeither", 0x00410025, {kCtrl}, false},
+        ChordCase{"AlternativeChordBoth", 0x11410025, {kA, kCtrl}, true},
+        ChordCase{"AlternativeChordMainOnly", 0x11410025, {kA}, false},
+        ChordCase{"AlternativeWithoutMainKey", 0x11000025, {kCtrl}, false},
+        ChordCase{"ZeroNothingHeld", 0, {}, false}, ChordCase{"ZeroEverythingElseHeld", 0, {kLeft, kCtrl, kA, 255}, false},
+        ChordCase{"AllBitsNeedKey255", 0xFFFFFFFF, {255}, true},
+        ChordCase{"AllBitsOtherKeys", 0xFFFFFFFF, {kLeft, kCtrl}, false},
+        ChordCase{"TopBitAlternative", 0xA0250000, {kLeft, 0xA0}, true},
+        ChordCase{"TopBitAlternativeMainOnly", 0xA0250000, {kLeft}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,79 @@
+// game_fixture.h -- shared set-up of the game's suites: recording engine, scratch directory, grid files
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "gcore.h"
+#include "gmap.h"
+#include "recording_engine.h"
+
+// Reaches the game object's internals that a frame or configuration case sets up or looks at.
+struct GCoreTestAccess {
+  static float& CenterX(GCore& core) { return core.centerX; }
+  static float& CenterY(GCore& core) { return core.centerY; }
+  static GMap* Map(GCore& core) { return core.map; }
+  static const std::map<GCore::GControl, std::int32_t>& Controls(GCore& core) { return core.controls; }
+  static void LoadConfig(GCore& core) { core.LoadConfig(); }
+  static void LoadResources(GCore& core) { core.LoadResources(); }
+  static bool IsControlActive(GCore& core, std::int32_t binding) { return core.IsControlActive(binding); }
+};
+
+// Bytes of a grid file: 16-bit width and height, little-endian, then the given cell bytes.
+inline std::string GridBytes(std::uint32_t width, std::uint32_t height, const std::vector<int>& cells = {}) {
+  std::string bytes = {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  for (int cell : cells) bytes += static_cast<char>(cell);
+  return bytes;
+}
+
+// A grid of width x height whose cell (x, y) holds (x + y) % 24.
+inline std::string PatternGrid(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = GridBytes(width, height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) bytes += static_cast<char>((x + y) % 24);
+  }
+  return bytes;
+}
+
+// Each case runs on a new recording engine, inside its own scratch directory (the grid is read
+// from the working directory, the rest through the engine).
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = std::filesystem::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    scratch = std::filesystem::temp_directory_path() /
+              ("delvora-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch / "data");
+    std::filesystem::current_path(scratch);
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(scratch);
+  }
+
+  // Writes a file under the scratch directory; name may use '/' separators.
+  void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(scratch / name, std::ios::binary) << bytes;
+  }
+
+  // A game.cfg naming tiles.png and demo.grid, a 256 x 384 atlas and the given grid.
+  void SetUpGame(const std::string& grid, const std::string& extraConfig = "") {
+    engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n" + extraConfig);
+    engine->AddTexture("data\\tiles.png", 256, 384);
+    WriteFile("data/demo.grid", grid);
+  }
+
+  delvora::RecordingEngineRef engine;
+  std::filesystem::path previous;
+  std::filesystem::path scratch;
+};

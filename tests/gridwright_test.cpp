@@ -1,0 +1,314 @@
+// gridwright_test.cpp -- runs the built gridwright on descriptions and checks its grid file, messages and status
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Grid file bytes from its size and rows of codes ("21 1 20 / 0 0 0"); no rows means all cells 0.
+std::string gridBytes(unsigned width, unsigned height, const std::string& rows) {
+  std::string bytes{char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  std::string cells(size_t(width) * height, '\0');
+  std::istringstream in(rows);
+  std::string token;
+  size_t i = 0;
+  while (in >> token) {
+    if (token == "/") continue;
+    EXPECT_LT(i, cells.size()) << "too many codes in " << rows;
+    if (i < cells.size()) cells[i] = char(std::stoi(token));
+    ++i;
+  }
+  EXPECT_TRUE(i == 0 || i == cells.size()) << "expected rows hold " << i << " codes";
+  return bytes + cells;
+}
+
+class GridwrightTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir = fs::path(::testing::TempDir()) / ("gridwright_" + name + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  RunResult Run(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(GRIDWRIGHT_PROGRAM)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    fs::path outPath = dir / "stdout", errPath = dir / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, GRIDWRIGHT_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+      int wstatus = 0;
+      waitpid(pid, &wstatus, 0);
+      result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+  }
+
+  // Compiles description into dir/map.grid.
+  RunResult Compile(const std::string& description) {
+    writeFile(Input(), description);
+    return Run({Input().string(), Output().string()});
+  }
+
+  fs::path Input() const { return dir / "map.txt"; }
+  fs::path Output() const { return dir / "map.grid"; }
+
+  fs::path dir;
+};
+
+struct GridCase {
+  const char* name;
+  std::string description;
+  unsigned width;
+  unsigned height;
+  const char* rows;
+};
+
+const std::string kLongLine = "0 0 2 0" + std::string(2038, ' ') + "2 21";  // 2049 characters
+
+// 8 6 / 0 0 5 0 5 5: a corner, a dead end at each end of the passage.
+const char* const kCornerRows =
+    "21 1 1 1 1 4 0 0 / 0 0 0 0 0 2 0 0 / 0 0 0 0 0 2 0 0 / 0 0 0 0 0 2 0 0 / 0 0 0 0 0 2 0 0 / "
+    "0 0 0 0 0 22 0 0";
+
+const GridCase kGridCases[] = {
+    {"CornerAndDeadEnds", "8 6\n0 0 5 0 5 5\n", 8, 6,
+     kCornerRows},
+    {"CrLfLineEnds", "8 6\r\n0 0 5 0 5 5\r\n", 8, 6,
+     kCornerRows},
+    {"Crossing", "7 7\n0 3 6 3\n3 0 3 6\n", 7, 7,
+     "0 0 0 23 0 0 0 / 0 0 0 2 0 0 0 / 0 0 0 2 0 0 0 / 21 1 1 11 1 1 20 / 0 0 0 2 0 0 0 / "
+     "0 0 0 2 0 0 0 / 0 0 0 22 0 0 0"},
+    {"Junction", "5 3\n0 1 4 1\n2 1 2 2\n", 5, 3, "0 0 0 0 0 / 21 1 8 1 20 / 0 0 22 0 0"},
+    {"FallingRight", "5 3\n0 0 4 2\n", 5, 3, "14 15 0 0 0 / 18 19 14 15 0 / 0 0 18 19 20"},
+    {"RisingLeft", "5 3\n4 0 0 2\n", 5, 3, "0 0 0 12 13 / 0 12 13 16 17 / 21 16 17 0 0"},
+    {"RisingRight", "5 3\n0 2 4 0\n", 5, 3, "0 0 12 13 20 / 12 13 16 17 0 / 16 17 0 0 0"},
+    {"FallingLeft", "5 3\n4 2 0 0\n", 5, 3, "21 14 15 0 0 / 0 18 19 14 15 / 0 0 0 18 19"},
+    // A dead end drawn above no longer closes the cell below it, which stays a straight.
+    {"OrderDependence", "6 4\n0 0 3 0\n0 1 0 3\n", 6, 4,
+     "21 1 1 20 0 0 / 2 0 0 0 0 0 / 2 0 0 0 0 0 / 22 0 0 0 0 0"},
+    {"StraightsReplaceQuarters", "6 4\n3 2 1 1\n2 0 2 3\n", 6, 4,
+     "0 0 23 0 0 0 / 0 0 2 15 0 0 / 0 0 2 19 0 0 / 0 0 22 0 0 0"},
+    {"HorizontalAcrossDiagonal", "6 3\n0 0 4 2\n0 1 5 1\n", 6, 3,
+     "14 15 0 0 0 0 / 21 1 1 1 1 20 / 0 0 18 19 20 0"},
+    {"RepeatedPoint", "6 3\n1 1 1 1 4 1\n", 6, 3, "0 0 0 0 0 0 / 0 21 1 1 20 0 / 0 0 0 0 0 0"},
+    {"CommasDrawNothing", "6 3\n0,0 5,0\n", 6, 3, ""},
+    {"LetterEndsPolyline", "6 6\n0 0 5 0 x 5 5 5\n", 6, 6, "21 1 1 1 1 20 / 0 0 0 0 0 0 / 0 0 0 0 0 0 / "
+                                                          "0 0 0 0 0 0 / 0 0 0 0 0 0 / 0 0 0 0 0 0"},
+    {"LoneNumberEndsPolyline", "6 1\n0 0 5 0 7\n", 6, 1, "21 1 1 1 1 20"},
+    {"LetterAfterNumber", "6 1\n0 0 5 0x 3 0\n", 6, 1, "21 1 1 1 1 20"},
+    {"SignsAndNoSpaceBeforeSign", "6 1\n+0 0+5-0\n", 6, 1, "21 1 1 1 1 20"},
+    // Read in pieces of 2048 characters: "2 2" ends the first, "1" is a polyline of its own.
+    {"LineOf2049Characters", "8 6\n" + kLongLine + "\n", 8, 6,
+     "21 1 4 0 0 0 0 0 / 0 0 2 0 0 0 0 0 / 0 0 22 0 0 0 0 0 / 0 0 0 0 0 0 0 0 / 0 0 0 0 0 0 0 0 / "
+     "0 0 0 0 0 0 0 0"},
+    {"PieceStartsNewPolyline", "8 6\n" + kLongLine.substr(0, 2048) + " 5 0 5 3 7 3\n", 8, 6,
+     "21 1 4 0 0 23 0 0 / 0 0 2 0 0 2 0 0 / 0 0 22 0 0 2 0 0 / 0 0 0 0 0 5 1 20 / 0 0 0 0 0 0 0 0 / "
+     "0 0 0 0 0 0 0 0"},
+    {"OnlyDimensions", "3 2", 3, 2, ""},
+    {"DimensionsLineIgnoresTheRest", "8 6 0 0 5 0 then words\n", 8, 6, ""},
+    {"EmptyGrid", "0 0\n", 0, 0, ""},
+    {"WidestGridHeader", "65535 0\n", 65535, 0, ""},
+    {"Width256", "256 1\n", 256, 1, ""},
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+class GridCaseTest : public GridwrightTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridCaseTest, WritesGrid) {
+  const GridCase& c = GetParam();
+  RunResult result = Compile(c.description);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(readFile(Output()), gridBytes(c.width, c.height, c.rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, GridCaseTest, ::testing::ValuesIn(kGridCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridwrightTest, GridFileLayout) {
+  ASSERT_EQ(Compile("3 2\n0 0 2 0\n").status, 0);
+  EXPECT_EQ(readFile(Output()), std::string("\x03\x00\x02\x00\x15\x01\x14\x00\x00\x00", 10));
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string description;
+  int status;
+  const char* message;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"EmptyDescription", "", 5, "ERROR: Cannot load grid dimensions"},
+    {"OneDimension", "8\n0 0 5 0\n", 5, "ERROR: Cannot load grid dimensions"},
+    {"DimensionsNotNumbers", "eight six\n", 5, "ERROR: Cannot load grid dimensions"},
+    {"WrongDirection", "8 6\n0 0 3 1\n", 6, "ERROR: wrong line direction from (0, 0) to (3, 1)\n"},
+    {"DiagonalOverPassage", "6 3\n0 1 5 1\n0 0 4 2\n", 1,
+     "ERROR: invalid surface combination at (0, 1): new=18, old=1\n"},
+    {"DiagonalsCrossing", "9 9\n0 0 8 4\n0 4 8 0\n", 1,
+     "ERROR: invalid surface combination at (2, 2): new=12, old=18\n"},
+    {"PointRightOfGrid", "8 6\n0 0 8 0\n", 7, "ERROR: point (8, 0) on line 2 is outside the 8 x 6 grid\n"},
+    {"PointBelowGrid", "8 6\n0 0 5 0\n\n2 2 2 6\n", 7, "ERROR: point (2, 6) on line 4 is outside the 8 x 6 grid\n"},
+    {"NegativePoint", "8 6\n0 0 -1 0\n", 7,
+     "ERROR: point (4294967295, 0) on line 2 is outside the 8 x 6 grid\n"},
+    {"LonePointOutside", "8 6\n9 9\n", 7, "ERROR: point (9, 9) on line 2 is outside the 8 x 6 grid\n"},
+    {"AnyPointInEmptyGrid", "0 0\n0 0\n", 7, "ERROR: point (0, 0) on line 2 is outside the 0 x 0 grid\n"},
+    {"LongLineCountsAsOneLine", "8 6\n" + std::string(2048, ' ') + "9 9\n", 7,
+     "ERROR: point (9, 9) on line 2 is outside the 8 x 6 grid\n"},
+    {"WidthTooLarge", "65536 1\n", 8,
+     "ERROR: grid size 65536 x 1 is too large: width and height must be at most 65535\n"},
+    {"NegativeHeight", "1 -1\n", 8,
+     "ERROR: grid size 1 x 4294967295 is too large: width and height must be at most 65535\n"},
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class ErrorCaseTest : public GridwrightTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+// Every error in the description leaves the grid file existing and empty.
+TEST_P(ErrorCaseTest, ReportsAndLeavesEmptyGrid) {
+  const ErrorCase& c = GetParam();
+  RunResult result = Compile(c.description);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.err, c.message);
+  EXPECT_EQ(result.out, "");
+  ASSERT_TRUE(fs::exists(Output()));
+  EXPECT_EQ(fs::file_size(Output()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, ErrorCaseTest, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GridwrightTest, UsageWithFewerThanTwoArguments) {
+  const std::string usage =
+      std::string("Usage: ") + GRIDWRIGHT_PROGRAM + " <map description file (input)> <grid file (output)>\n\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {Input().string()}}) {
+    RunResult result = Run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, usage);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(GridwrightTest, MissingDescriptionCreatesNoGrid) {
+  RunResult result = Run({Input().string(), Output().string()});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.err, "ERROR: cannot open input file " + Input().string() + "\n\n");
+  EXPECT_FALSE(fs::exists(Output()));
+}
+
+TEST_F(GridwrightTest, UncreatableGridFile) {
+  writeFile(Input(), "8 6\n0 0 5 0\n");
+  fs::path output = dir / "missing" / "map.grid";
+  RunResult result = Run({Input().string(), output.string()});
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(result.err, "ERROR: cannot open output grid file " + output.string() + "\n\n");
+}
+
+TEST_F(GridwrightTest, GridFileSameAsDescriptionKeepsDescription) {
+  const std::string description = "8 6\n0 0 5 0\n";
+  writeFile(Input(), description);
+  fs::create_hard_link(Input(), dir / "link.grid");
+  for (const fs::path& output : {Input(), dir / "link.grid"}) {
+    RunResult result = Run({Input().string(), output.string()});
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.err, "ERROR: grid file " + output.string() + " is the input file\n\n");
+    EXPECT_EQ(readFile(Input()), description);
+  }
+}
+
+TEST_F(GridwrightTest, FullDiskIsReported) {
+  for (const std::string& description : {std::string("0 0\n"), std::string("300 300\n0 0 299 0\n")}) {
+    writeFile(Input(), description);
+    RunResult result = Run({Input().string(), "/dev/full"});
+    EXPECT_EQ(result.status, 10);
+    EXPECT_EQ(result.err, "ERROR: cannot write grid file /dev/full: No space left on device\n");
+  }
+}
+
+TEST_F(GridwrightTest, UnreadableDescription) {
+  RunResult result = Run({dir.string(), Output().string()});
+  EXPECT_EQ(result.status, 9);
+  EXPECT_EQ(result.err, "ERROR: cannot read input file " + dir.string() + ": Is a directory\n");
+  EXPECT_EQ(fs::file_size(Output()), 0u);
+}
+
+TEST_F(GridwrightTest, ExistingGridFileIsReplaced) {
+  writeFile(Output(), std::string(1000, 'x'));
+  ASSERT_EQ(Compile("2 1\n").status, 0);
+  EXPECT_EQ(readFile(Output()), gridBytes(2, 1, ""));
+}
+
+// The description's numbers must read exactly as the C library's "%u %u%n" reads them.
+TEST(ScanPairTest, MatchesScanf) {
+  const char* const inputs[] = {
+      "3 4",          " \t12\v\f34 rest",      "+5 -6",      "7+8",          "1-2",
+      "-0 +0",        "4294967295 4294967296", "-4294967295 -4294967296",
+      "18446744073709551615 18446744073709551616", "-18446744073709551615 -18446744073709551616",
+      "99999999999999999999999 1", "0009 010", "5 x",  "5",   "x 5",        "+ 5 6",
+      "- 5 6",        "5 +",                   "",           "  ",           "5,6 7",
+      "5 6,7",        "12ab 3",                "\n 1\r\n2\r\n",
+  };
+  for (const char* input : inputs) {
+    unsigned expectedX = 0, expectedY = 0;
+    int consumed = 0;
+    bool expectedPair = std::sscanf(input, "%u %u%n", &expectedX, &expectedY, &consumed) == 2;
+    uint32_t x = 0, y = 0;
+    size_t addPos = gridwright::scanPair(input, input + std::strlen(input), x, y);
+    SCOPED_TRACE(input);
+    ASSERT_EQ(addPos != 0, expectedPair);
+    if (!expectedPair) continue;
+    EXPECT_EQ(x, expectedX);
+    EXPECT_EQ(y, expectedY);
+    EXPECT_EQ(addPos, size_t(consumed));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// maprender_test.cpp -- the tile atlas quads, the camera clamp and the window of cells drawn
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "game_fixture.h"
+#include "gexception.h"
+
+namespace {
+
+// A game object on the recording engine with the given screen, a loaded map and texture.
+class MapRenderTest : public GameTest {
+ protected:
+  void Prepare(int screenWidth, int screenHeight, const std::string& grid, int texW = 256, int texH = 384) {
+    engine->AddTexture("data\\tiles.png", texW, texH);
+    WriteFile("data/g.grid", grid);
+    core = std::make_unique<GCore>();
+    core->mapTexture = "tiles.png";
+    core->GetHGE()->System_SetState(HGE_SCREENWIDTH, screenWidth);
+    core->GetHGE()->System_SetState(HGE_SCREENHEIGHT, screenHeight);
+    ASSERT_TRUE(core->GetHGE()->System_Initiate());
+    map = std::make_unique<GMap>();
+    map->LoadTexture();
+    map->LoadGrid("data\\g.grid");
+  }
+  void TearDown() override {
+    map.reset();
+    core.reset();
+    GameTest::TearDown();
+  }
+  // Clamps (x, y) as the first frame does, draws, and returns the quads drawn.
+  std::vector<hgeQuad> Draw(float x, float y, bool clamp = true) {
+    if (clamp) map->ClampCenter(&x, &y);
+    engine->ClearRecords();
+    map->Render(x, y);
+    std::vector<hgeQuad> quads;
+    for (const auto& recorded : engine->Quads()) quads.push_back(recorded.quad);
+    return quads;
+  }
+
+  std::unique_ptr<GCore> core;
+  std::unique_ptr<GMap> map;
+};
+
+TEST_F(MapRenderTest, AtlasQuadsCutQuartersAndSquareRows) {
+  Prepare(800, 600, PatternGrid(20, 20), 256, 512);
+  const hgeQuad* q = map->GetTileQuad(5);
+  const float expected[4][2] = {{0.25f, 0.125f}, {0.5f, 0.125f}, {0.5f, 0.25f}, {0.25f, 0.25f}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(q->v[i].tx, expected[i][0]) << i;
+    EXPECT_EQ(q->v[i].ty, expected[i][1]) << i;
+    EXPECT_EQ(q->v[i].col, 0xFFFFFFFFu);
+    EXPECT_EQ(q->v[i].z, 0.2f);
+  }
+  EXPECT_EQ(q->tex, 1u);
+  EXPECT_EQ(q->blend, 2);
+  const hgeQuad* last = map->GetTileQuad(23);
+  EXPECT_EQ(last->v[2].tx, 1.0f);
+  EXPECT_EQ(last->v[2].ty, 0.75f);
+}
+
+TEST_F(MapRenderTest, AtlasWidthNotAMultipleOfFour) {
+  Prepare(800, 600, PatternGrid(20, 20), 258, 400);
+  const hgeQuad* q = map->GetTileQuad(22);  // column 2, row 5; pictures are 64 texels
+  EXPECT_EQ(q->v[0].tx, 0.5f);
+  EXPECT_EQ(q->v[2].tx, 0.75f);
+  EXPECT_EQ(q->v[0].ty, static_cast<float>(5 * 64 / 400.0));
+  EXPECT_EQ(q->v[2].ty, static_cast<float>(6 * 64 / 400.0));
+}
+
+TEST_F(MapRenderTest, MapTextureFreedWithTheMap) {
+  Prepare(800, 600, PatternGrid(20, 20));
+  EXPECT_EQ(engine->LiveTextures(), 1u);
+  map.reset();
+  EXPECT_EQ(engine->LiveTextures(), 0u);
+}
+
+struct ClampCase {
+  const char* name;
+  int screenW, screenH;
+  std::uint32_t gridW, gridH;
+  float startX, startY;
+  float x, y;
+};
+
+class ClampTest : public MapRenderTest, public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(ClampTest, KeepsTheScreenOnTheMap) {
+  const ClampCase& c = GetParam();
+  Prepare(c.screenW, c.screenH, PatternGrid(c.gridW, c.gridH));
+  float x = c.startX;
+  float y = c.startY;
+  map->ClampCenter(&x, &y);
+  EXPECT_EQ(x, c.x);
+  EXPECT_EQ(y, c.y);
+}
+
+const double kMargin = 0.01f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClampTest,
+    ::testing::Values(
+        ClampCase{"FirstFrame800x600", 800, 600, 100, 100, 0, 0, 6.26f, 4.6975f},
+        ClampCase{"FirstFrame1024x768", 1024, 768, 100, 100, 0, 0, 8.01f, 6.01f},
+        ClampCase{"FarCorner", 800, 600, 100, 100, 1e6f, 1e6f, static_cast<float>(100 - 6.25 - kMargin),
+                  static_cast<float>(100 - 4.6875 - kMargin)},
+        ClampCase{"InsideUnchanged", 800, 600, 100, 100, 50.5f, 20.25f, 50.5f, 20.25f},
+        ClampCase{"SmallMapFarEdgesWin", 800, 600, 5, 3, 0, 0, static_cast<float>(5 - 6.25 - kMargin),
+                  static_cast<float>(3 - 4.6875 - kMargin)},
+        ClampCase{"OddWidth", 801, 600, 100, 100, 0, 0, static_cast<float>(801 / 128.0 + kMargin), 4.6975f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapRenderTest, NotANumberIsLeftAlone) {
+  Prepare(800, 600, PatternGrid(100, 100));
+  float x = std::numeric_limits<float>::quiet_NaN();
+  float y = 50.0f;
+  map->ClampCenter(&x, &y);
+  EXPECT_TRUE(std::isnan(x));
+  EXPECT_EQ(y, 50.0f);
+  EXPECT_TRUE(Draw(x, y, false).size() > 0);  // draws somewhere on the map, reads nothing outside it
+}
+
+// Checks that quads form a grid of columns [c0, c1] x rows [r0, r1] starting at screen (sx, sy),
+// each textured as its cell's code (the pattern (x + y) % 24).
+void ExpectWindow(const GMap& map, const std::vector<hgeQuad>& quads, int c0, int c1, int r0, int r1, float sx,
+                  float sy) {
+  ASSERT_EQ(quads.size(), static_cast<std::size_t>((c1 - c0 + 1) * (r1 - r0 + 1)));
+  std::size_t i = 0;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c, ++i) {
+      const hgeQuad& q = quads[i];
+      const float x = sx + (c - c0) * 64.0f;
+      const float y = sy + (r - r0) * 64.0f;
+      const float corners[4][2] = {{x, y}, {x + 64, y}, {x + 64, y + 64}, {x, y + 64}};
+      for (int v = 0; v < 4; ++v) {
+        ASSERT_EQ(q.v[v].x, corners[v][0]) << c << "," << r << " vertex " << v;
+        ASSERT_EQ(q.v[v].y, corners[v][1]) << c << "," << r << " vertex " << v;
+      }
+      const hgeQuad* tile = map.GetTileQuad((c + r) % 24);
+      ASSERT_EQ(q.v[0].tx, tile->v[0].tx) << c << "," << r;
+      ASSERT_EQ(q.v[2].ty, tile->v[2].ty) << c << "," << r;
+    }
+  }
+}
+
+TEST_F(MapRenderTest, FirstFrameDrawsFromTheMapsCorner) {
+  Prepare(800, 600, PatternGrid(100, 100));
+  ExpectWindow(*map, Draw(0, 0), 0, 12, 0, 9, 0, 0);
+}
+
+TEST_F(MapRenderTest, FarCornerDrawsTheLastColumnsAndRows) {
+  Prepare(800, 600, PatternGrid(100, 100));
+  ExpectWindow(*map, Draw(1e6f, 1e6f), 87, 99, 90, 99, -31, -39);
+}
+
+TEST_F(MapRenderTest, OddScreenWidthStartsAtMapPixelOne) {
+  Prepare(801, 600, PatternGrid(100, 100));
+  ExpectWindow(*map, Draw(0, 0), 0, 12, 0, 9, -1, 0);
+}
+
+TEST_F(MapRenderTest, WindowBetweenCellsDrawsAPartialExtraColumnAndRow) {
+  Prepare(800, 600, PatternGrid(100, 100));
+  // Centre pixel (3232, 2240): left 2832 = cell 44 + 16 pixels, top 1940 = cell 30 + 20 pixels.
+  ExpectWindow(*map, Draw(50.5f, 35.0f), 44, 56, 30, 39, -16, -20);
+}
+
+// Maps no larger than the screen: each cell where it falls, nothing read outside the grid.
+TEST_F(MapRenderTest, SmallMapDrawsEachCellOnce) {
+  Prepare(800, 600, PatternGrid(3, 2));
+  // Clamped to (-3.26, -2.6975): the map's right and bottom edges stay on screen.
+  ExpectWindow(*map, Draw(0, 0), 0, 2, 0, 1, 608, 472);
+}
+
+TEST_F(MapRenderTest, EmptyMapsDrawNothing) {
+  for (const std::string& grid : {GridBytes(0, 0), GridBytes(0, 40), GridBytes(40, 0)}) {
+    Prepare(800, 600, grid);
+    EXPECT_TRUE(Draw(0, 0).empty());
+    EXPECT_TRUE(Draw(1e9f, -1e9f, false).empty());
+    map.reset();
+    core.reset();
+  }
+}
+
+TEST_F(MapRenderTest, UnclampedCentreReadsOnlyCellsOfTheGrid) {
+  Prepare(800, 600, PatternGrid(100, 100));
+  // Centre (0, 0): the window's top-left quarter lies before the map.
+  ExpectWindow(*map, Draw(0, 0, false), 0, 6, 0, 4, 400, 300);
+  EXPECT_LE(Draw(-1e30f, 1e30f, false).size(), 100u * 100u);
+}
+
+TEST_F(MapRenderTest, CodesOutsideTheAtlasDrawNothing) {
+  Prepare(800, 600, GridBytes(13, 10, std::vector<int>(130, 24)));
+  map->GetCell(1, 0).tile = 3;
+  map->GetCell(2, 0).tile = 0xFFFFFFFF;
+  const auto quads = Draw(0, 0);
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_EQ(quads[0].v[0].x, 64.0f);
+  EXPECT_EQ(quads[0].v[0].tx, map->GetTileQuad(3)->v[0].tx);
+}
+
+}  // namespace

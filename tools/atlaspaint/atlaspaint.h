@@ -1,0 +1,44 @@
+// atlaspaint.h -- paints the 24 tile pictures of the map into one RGBA atlas
+//
+// The atlas has 4 columns and 6 rows of 64-texel pictures; tile code c sits in column c mod 4, row
+// c div 4. Every piece is drawn from its open sides, so any two pieces whose facing sides agree (both
+// open or both closed) join without a seam. The two diagonal pictures are painted whole across their
+// 2 x 2 quarters (rising: 12 13 over 16 17; falling: 14 15 over 18 19).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace atlaspaint {
+
+constexpr int kTile = 64;
+constexpr int kColumns = 4;
+constexpr int kRows = 6;
+constexpr int kWidth = kColumns * kTile;   // 256
+constexpr int kHeight = kRows * kTile;     // 384
+constexpr int kCodes = kColumns * kRows;   // 24
+
+// Open sides of a tile code, as bits.
+enum Side : unsigned { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
+
+// The open sides of codes 0 to 11 and 20 to 23; 0 for the diagonal quarters 12 to 19, whose passage is
+// not a set of sides (see QuarterOpenSides).
+unsigned OpenSides(int code);
+// The sides at which a diagonal quarter's passage leaves its picture: left for 14 and 16, right for
+// 13 and 19, none for the fill quarters.
+unsigned QuarterOpenSides(int code);
+
+// An RGBA image, row by row, one 0xAABBGGRR-ordered byte quadruple per pixel (R first in memory).
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+
+  const std::uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+// Paints the whole atlas, kWidth x kHeight, fully opaque. Deterministic: the same bytes every run.
+Image PaintAtlas();
+
+}  // namespace atlaspaint
