@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "compiler.h"
@@ -15,40 +14,44 @@ void check(bool condition, const char* what) {
   std::abort();
 }
 
+struct Result {
+  gridwright::Status status = gridwright::kOk;
+  std::string message;
+  std::string grid;
+};
+
+Result compile(const uint8_t* data, size_t size, bool batchVerticals) {
+  gridwright::Options options;
+  options.maxCells = 1 << 14;  // keeps each run small; larger grids are refused like unallocatable ones
+  options.batchVerticals = batchVerticals;
+  Result result;
+  result.status = gridwright::compileBuffer(data, size, result.grid, result.message, options);
+  return result;
+}
+
 // A successful compile gives a complete grid file with valid codes; a failed one an "ERROR: " message
 // and not a single byte of output.
-void checkResult(gridwright::Status status, const std::string& message, const uint8_t* out, size_t size) {
-  if (status != gridwright::kOk) {
-    check(message.rfind("ERROR: ", 0) == 0, "error without an ERROR: message");
-    check(size == 0, "output written after an error");
+void checkResult(const Result& result) {
+  if (result.status != gridwright::kOk) {
+    check(result.message.rfind("ERROR: ", 0) == 0, "error without an ERROR: message");
+    check(result.grid.empty(), "output written after an error");
     return;
   }
-  check(message.empty(), "message after success");
-  check(size >= 4, "grid file shorter than its header");
-  size_t width = out[0] | out[1] << 8, height = out[2] | out[3] << 8;
-  check(size == 4 + width * height, "grid file size disagrees with its header");
-  for (size_t i = 4; i < size; ++i) check(out[i] <= 23, "cell code above 23");
+  const std::string& grid = result.grid;
+  check(result.message.empty(), "message after success");
+  check(grid.size() >= 4, "grid file shorter than its header");
+  size_t width = uint8_t(grid[0]) | uint8_t(grid[1]) << 8, height = uint8_t(grid[2]) | uint8_t(grid[3]) << 8;
+  check(grid.size() == 4 + width * height, "grid file size disagrees with its header");
+  for (size_t i = 4; i < grid.size(); ++i) check(uint8_t(grid[i]) <= 23, "cell code above 23");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* input = fmemopen(const_cast<uint8_t*>(data), size, "r");
-  if (!input) return 0;
-  char* out = nullptr;
-  size_t outSize = 0;
-  std::FILE* output = open_memstream(&out, &outSize);
-  if (!output) {
-    std::fclose(input);
-    return 0;
-  }
-  std::string message;
-  gridwright::Limits limits;
-  limits.maxCells = 1 << 14;  // keeps each run small; larger grids are refused like unallocatable ones
-  gridwright::Status status = gridwright::compileGrid(input, output, "fuzz.txt", "fuzz.grid", message, limits);
-  std::fclose(input);
-  std::fclose(output);
-  checkResult(status, message, reinterpret_cast<const uint8_t*>(out), outSize);
-  std::free(out);
+  Result batched = compile(data, size, true);
+  checkResult(batched);
+  Result direct = compile(data, size, false);
+  check(batched.status == direct.status && batched.message == direct.message && batched.grid == direct.grid,
+        "batched vertical segments give another result than drawing each at once");
   return 0;
 }
