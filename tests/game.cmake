@@ -7,6 +7,6 @@ endif()
 
 # The program itself, started without a display: its failure reports and exit status.
 if(TARGET delvora)
-  add_test(NAME game_program_failures COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/game_program.sh $<TARGET_FILE:delvora>)
+  add_test(NAME game_program_failures COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/game_program.sh $<TARGET_FILE:delvora> ${DELVORA_RUN_DIR})
   set_tests_properties(game_program_failures PROPERTIES LABELS program)
 endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # game_program.sh -- the delvora program's failure reports: message, log line and exit status, without a display
 set -u
-program=${1:?usage: game_program.sh <delvora program>}
+program=${1:?usage: game_program.sh <delvora program> <run tree>}
+run=${2:?usage: game_program.sh <delvora program> <run tree>}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game/data" "$work/elsewhere"
@@ -10,10 +11,12 @@ passed=0
 failed=0
 
 # Runs the copied program from another directory with no display, so the error box cannot be shown
-# and the text goes to standard error. Expects exit status 1 and the text in both places.
+# and the text goes to standard error; SDL draws nowhere (its dummy driver) unless told otherwise.
+# Expects exit status 1 and the text in both places.
 expect_failure() {
-  local name=$1 text=$2 status ok=1
-  (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY "$work/game/delvora") >"$work/out" 2>"$work/err"
+  local name=$1 text=$2 driver=${3:-dummy} status ok=1
+  (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$driver" "$work/game/delvora") \
+    >"$work/out" 2>"$work/err"
   status=$?
   if [ "$status" != 1 ]; then
     echo "$name: exit status $status, expected 1"; ok=0
@@ -34,7 +37,14 @@ printf '[data]\nMapTexture=tiles.png\n' >"$work/game/game.cfg"
 expect_failure "no MapGrid" "data/MapGrid setting not found in game.cfg"
 
 printf '[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n' >"$work/game/game.cfg"
-expect_failure "no display" "Game start error: "
+expect_failure "no window" "Game start error: nonesuch not available" nonesuch
+expect_failure "no texture" "Cannot load map texture"
+
+cp "$run/data/tiles.png" "$work/game/data/tiles.png"
+expect_failure "no grid" 'Cannot load grid from data\demo.grid'
+
+printf '\x40\x00\x30\x00\x01' >"$work/game/data/demo.grid"
+expect_failure "short grid" "Cannot read grid dimentions"
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
