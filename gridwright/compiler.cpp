@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -74,13 +75,13 @@ Status readError(const char* inputName, int error, std::string& message) {
   return kReadError;
 }
 
-Status createGrid(uint32_t width, uint32_t height, Grid& grid, std::string& message, const Limits& limits) {
+Status createGrid(uint32_t width, uint32_t height, Grid& grid, std::string& message, const Options& options) {
   if (width > kMaxSide || height > kMaxSide) {
     message = formatText("ERROR: grid size %u x %u is too large: width and height must be at most %u\n", width,
                          height, kMaxSide);
     return kSizeError;
   }
-  if (uint64_t(width) * height > limits.maxCells || !grid.Allocate(width, height)) {
+  if (uint64_t(width) * height > options.maxCells || !grid.Allocate(width, height)) {
     message = formatText("ERROR: cannot allocate a grid of %u x %u cells\n", width, height);
     return kSizeError;
   }
@@ -88,7 +89,8 @@ Status createGrid(uint32_t width, uint32_t height, Grid& grid, std::string& mess
 }
 
 // Draws one piece of the description as a polyline: pairs of numbers until the first that cannot be read.
-Status drawPolyline(Grid& grid, const char* lineBuf, size_t length, uint64_t line, std::string& message) {
+Status drawPolyline(Rasteriser& rasteriser, const Grid& grid, const char* lineBuf, size_t length, uint64_t line,
+                    std::string& message) {
   const char* const end = lineBuf + length;
   const char* position = lineBuf;
   bool firstPoint = true;
@@ -104,7 +106,7 @@ Status drawPolyline(Grid& grid, const char* lineBuf, size_t length, uint64_t lin
       return kOutsideError;
     }
     if (!firstPoint) {
-      Status status = drawSegment(grid, lastX, lastY, nextX, nextY, message);
+      Status status = rasteriser.drawSegment(lastX, lastY, nextX, nextY, message);
       if (status != kOk) return status;
       lastX = nextX;
       lastY = nextY;
@@ -118,7 +120,7 @@ Status drawPolyline(Grid& grid, const char* lineBuf, size_t length, uint64_t lin
 }  // namespace
 
 Status compileDescription(std::FILE* input, const char* inputName, Grid& grid, std::string& message,
-                          const Limits& limits) {
+                          const Options& options) {
   PieceReader reader(input);
   char lineBuf[kPieceLength + 1];
   size_t length = reader.Next(lineBuf);
@@ -128,12 +130,16 @@ Status compileDescription(std::FILE* input, const char* inputName, Grid& grid, s
     message = "ERROR: Cannot load grid dimensions";
     return kDimensionsError;
   }
-  Status status = createGrid(width, height, grid, message, limits);
+  Status status = createGrid(width, height, grid, message, options);
+  if (status != kOk) return status;
+  Rasteriser rasteriser(grid, options.batchVerticals);
   while (status == kOk && (length = reader.Next(lineBuf)) > 0)
-    status = drawPolyline(grid, lineBuf, length, reader.PieceLine(), message);
+    status = drawPolyline(rasteriser, grid, lineBuf, length, reader.PieceLine(), message);
   if (status == kOk && reader.Failed()) status = readError(inputName, reader.ReadErrno(), message);
-  if (status == kOk) fixGrid(grid);
-  return status;
+  if (status != kOk) return status;
+  rasteriser.Finish();
+  fixGrid(grid);
+  return kOk;
 }
 
 Status writeGrid(const Grid& grid, std::FILE* output, const char* outputName, std::string& message) {
@@ -154,10 +160,30 @@ Status writeGrid(const Grid& grid, std::FILE* output, const char* outputName, st
 }
 
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
-                   std::string& message, const Limits& limits) {
+                   std::string& message, const Options& options) {
   Grid grid;
-  Status status = compileDescription(input, inputName, grid, message, limits);
+  Status status = compileDescription(input, inputName, grid, message, options);
   return status == kOk ? writeGrid(grid, output, outputName, message) : status;
+}
+
+Status compileBuffer(const void* description, size_t size, std::string& gridFile, std::string& message,
+                     const Options& options) {
+  gridFile.clear();
+  char* bytes = nullptr;
+  size_t written = 0;
+  std::FILE* input = fmemopen(const_cast<void*>(description), size, "r");
+  std::FILE* output = input ? open_memstream(&bytes, &written) : nullptr;
+  if (!output) {
+    if (input) std::fclose(input);
+    message = formatText("ERROR: cannot open memory streams: %s\n", std::strerror(errno));
+    return kReadError;
+  }
+  Status status = compileGrid(input, output, "description", "grid", message, options);
+  std::fclose(input);
+  std::fclose(output);
+  gridFile.assign(bytes, written);
+  std::free(bytes);
+  return status;
 }
 
 }  // namespace gridwright

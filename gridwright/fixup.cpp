@@ -2,6 +2,7 @@
 #include "fixup.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -20,22 +21,22 @@ struct FixRule {
 };
 
 constexpr FixRule kFixRules[] = {
-    // a    left    right   upper   lower
-    {1, 21, 20, kKeep, kKeep},
-    {2, kKeep, kKeep, 23, 22},
-    {3, 22, kKeep, 20, kKeep},
-    {4, 23, kKeep, kKeep, 20},
-    {5, kKeep, 22, 21, kKeep},
-    {6, kKeep, 23, kKeep, 21},
-    {7, 5, 3, 1, kKeep},
-    {8, 6, 4, kKeep, 1},
-    {9, 2, kKeep, 4, 3},
-    {10, kKeep, 2, 6, 5},
-    {11, 10, 9, 8, 7},
-    {20, 0, kKeep, kKeep, kKeep},
-    {21, kKeep, 0, kKeep, kKeep},
-    {22, kKeep, kKeep, 0, kKeep},
-    {23, kKeep, kKeep, kKeep, 0},
+    // a   left closed  right closed  upper closed  lower closed
+    {1,   21,          20,           kKeep,        kKeep},
+    {2,   kKeep,       kKeep,        23,           22},
+    {3,   22,          kKeep,        20,           kKeep},
+    {4,   23,          kKeep,        kKeep,        20},
+    {5,   kKeep,       22,           21,           kKeep},
+    {6,   kKeep,       23,           kKeep,        21},
+    {7,   5,           3,            1,            kKeep},
+    {8,   6,           4,            kKeep,        1},
+    {9,   2,           kKeep,        4,            3},
+    {10,  kKeep,       2,            6,            5},
+    {11,  10,          9,            8,            7},
+    {20,  0,           kKeep,        kKeep,        kKeep},
+    {21,  kKeep,       0,            kKeep,        kKeep},
+    {22,  kKeep,       kKeep,        0,            kKeep},
+    {23,  kKeep,       kKeep,        kKeep,        0},
 };
 
 // Neighbour codes that count as closed towards a cell beside them and towards a cell above or below.
@@ -84,38 +85,69 @@ constexpr FixTable kFixed = makeFixTable();
 // Codes that the pass may change: the straights and crossings of a raw grid.
 constexpr std::array<uint8_t, 256> kNeedsFix = closedLookup({1, 2, 11});
 
+// Code of a cell holding a, given its four neighbours (0 for a neighbour outside the grid).
+uint8_t fixedCode(uint8_t a, uint8_t left, uint8_t right, uint8_t up, uint8_t down) {
+  unsigned closed = kIsClosedLeftRight[left] * kLeft | kIsClosedLeftRight[right] * kRight |
+                    kIsClosedAboveBelow[up] * kUp | kIsClosedAboveBelow[down] * kDown;
+  return kFixed[a][closed];
+}
+
 uint64_t loadWord(const uint8_t* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
 }
 
-// Fixes one row; above and below are the neighbouring rows (all zeros beyond the grid).
-void fixRow(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t width) {
-  uint32_t x = 0;
-  while (x < width) {
-    // Most cells of a map are empty: pass over them eight at a time.
-    if (x + 8 <= width && loadWord(row + x) == 0) {
-      x += 8;
-      continue;
-    }
+// Index in memory of the byte that lies at bit shift of a word loaded with loadWord.
+constexpr uint32_t byteAt(unsigned shift) {
+  return std::endian::native == std::endian::little ? shift / 8 : 7 - shift / 8;
+}
+
+// Fixes one row from left to right; above and below are the neighbouring rows (all zeros beyond the grid).
+// Only the cells that are not empty are visited, so the left neighbour of a visited cell is either the
+// last one visited, whose fixed code is kept at hand, or an empty cell.
+class RowFixer {
+ public:
+  RowFixer(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t width)
+      : row(row), above(above), below(below), width(width) {}
+
+  // Fixes the cell at x in place. Cells come from left to right, and none that is not empty is skipped.
+  void fixCell(uint32_t x) {
     uint8_t a = row[x];
     if (kNeedsFix[a]) {
-      uint8_t left = x > 0 ? row[x - 1] : 0;
+      uint8_t left = afterLast == x ? lastCode : 0;
       uint8_t right = x + 1 < width ? row[x + 1] : 0;
-      row[x] = fixCell(a, left, right, above[x], below[x]);
+      a = fixedCode(a, left, right, above[x], below[x]);
+      row[x] = a;
     }
-    ++x;
+    afterLast = x + 1;
+    lastCode = a;
   }
+
+ private:
+  uint8_t* row;
+  const uint8_t* above;
+  const uint8_t* below;
+  uint32_t width;
+  uint32_t afterLast = 0;  // column after the last cell visited
+  uint8_t lastCode = 0;    // its code once fixed; 0 also stands for the empty cell left of the row
+};
+
+void fixRow(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t width) {
+  RowFixer fixer(row, above, below, width);
+  uint32_t x = 0;
+  // Most cells of a map are empty: look at eight at a time and visit only those that are not.
+  for (; x + 8 <= width; x += 8) {
+    for (uint64_t word = loadWord(row + x); word != 0;) {
+      unsigned shift = unsigned(__builtin_ctzll(word)) & ~7u;
+      word &= ~(uint64_t(0xFF) << shift);
+      fixer.fixCell(x + byteAt(shift));
+    }
+  }
+  for (; x < width; ++x) fixer.fixCell(x);
 }
 
 }  // namespace
-
-uint8_t fixCell(uint8_t a, uint8_t left, uint8_t right, uint8_t up, uint8_t down) {
-  unsigned closed = kIsClosedLeftRight[left] * kLeft | kIsClosedLeftRight[right] * kRight |
-                    kIsClosedAboveBelow[up] * kUp | kIsClosedAboveBelow[down] * kDown;
-  return kFixed[a][closed];
-}
 
 void fixGrid(Grid& grid) {
   uint32_t width = grid.gridWidth;

@@ -41,13 +41,7 @@ struct Grid {
   }
 
   // Creates the cells, all 0. Returns false when the memory cannot be had; the grid is then empty.
-  bool Allocate(uint32_t width, uint32_t height) {
-    size_t count = size_t(width) * height;
-    cells.reset(static_cast<uint8_t*>(std::calloc(count ? count : 1, 1)));
-    gridWidth = cells ? width : 0;
-    gridHeight = cells ? height : 0;
-    return cells != nullptr;
-  }
+  bool Allocate(uint32_t width, uint32_t height);
 };
 
 }  // namespace gridwright

@@ -15,10 +15,10 @@ constexpr int kClash = -2;    // the combination is an error
 
 // What a cell becomes when a code is written over it. Rows: the new code; columns: the old one.
 constexpr int kCombination[4][5] = {
-    //                   old: 0         1       2       11      12 to 19
-    /* new 0        */ {0, 0, 0, 0, 0},
-    /* new 1        */ {1, 1, 11, 11, 1},
-    /* new 2        */ {2, 11, 2, 11, 2},
+    //          old:     0         1       2       11      12 to 19
+    /* new 0        */ {0,        0,      0,      0,      0},
+    /* new 1        */ {1,        1,      11,     11,     1},
+    /* new 2        */ {2,        11,     2,      11,     2},
     /* new 12 to 19 */ {kTakeNew, kClash, kClash, kClash, kClash},
 };
 
@@ -71,6 +71,10 @@ constexpr StepDirection kSteps[4] = {
     {-1, -1, {{0, 0, 19}, {-1, 0, 18}, {0, -1, 15}, {-1, -1, 14}}},  // left and up: falling
 };
 
+// Vertical runs waiting to be drawn at most, and the height of the bands of rows they are drawn in.
+constexpr size_t kMaxPending = size_t(1) << 16;
+constexpr uint32_t kBandRows = 8;
+
 // Straights never clash, so a run of them is one table lookup per cell.
 void drawStraight(uint8_t* cell, uint32_t count, size_t stride, uint32_t code) {
   const std::array<uint8_t, 256>& combine = kCombined[code];
@@ -111,13 +115,12 @@ Status setCell(Grid& grid, uint32_t x, uint32_t y, uint32_t code, std::string& m
   return kOk;
 }
 
-Status drawSegment(Grid& grid, uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY,
-                   std::string& message) {
+Status Rasteriser::drawSegment(uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY,
+                               std::string& message) {
   assert(grid.Contains(lastX, lastY) && grid.Contains(nextX, nextY));
   if (nextX == lastX && nextY == lastY) return kOk;
   if (nextX == lastX) {
-    uint32_t top = std::min(lastY, nextY);
-    drawStraight(&grid.cellAt(nextX, top), std::max(lastY, nextY) - top + 1, grid.gridWidth, 2);
+    drawVertical({nextX, std::min(lastY, nextY), std::max(lastY, nextY)});
     return kOk;
   }
   if (nextY == lastY) {
@@ -132,7 +135,48 @@ Status drawSegment(Grid& grid, uint32_t lastX, uint32_t lastY, uint32_t nextX, u
                          int32_t(lastY), int32_t(nextX), int32_t(nextY));
     return kDirectionError;
   }
+  drawPendingVerticals();
   return drawDiagonal(grid, lastX, lastY, nextX, nextY, message);
+}
+
+void Rasteriser::Finish() { drawPendingVerticals(); }
+
+void Rasteriser::drawVertical(const VerticalRun& run) {
+  if (!batchVerticals) {
+    drawStraight(&grid.cellAt(run.x, run.top), run.bottom - run.top + 1, grid.gridWidth, 2);
+    return;
+  }
+  pending.push_back(run);
+  if (pending.size() >= kMaxPending) drawPendingVerticals();
+}
+
+// Sweeps the bands of rows from the top; each run is drawn in the bands it crosses, so the work is the
+// number of cells plus, per run, the number of bands it spans.
+void Rasteriser::drawPendingVerticals() {
+  std::sort(pending.begin(), pending.end(),
+            [](const VerticalRun& a, const VerticalRun& b) { return a.top < b.top; });
+  active.clear();
+  size_t next = 0;
+  uint32_t bandTop = 0;
+  while (next < pending.size() || !active.empty()) {
+    if (active.empty()) bandTop = std::max(bandTop, pending[next].top);
+    uint32_t bandEnd = bandTop + kBandRows;  // rows end at 65535, so this cannot overflow
+    while (next < pending.size() && pending[next].top < bandEnd) active.push_back(pending[next++]);
+    for (size_t i = 0; i < active.size();) {
+      VerticalRun& run = active[i];
+      uint32_t from = std::max(run.top, bandTop);
+      uint32_t to = std::min(run.bottom, bandEnd - 1);
+      drawStraight(&grid.cellAt(run.x, from), to - from + 1, grid.gridWidth, 2);
+      if (run.bottom < bandEnd) {
+        run = active.back();
+        active.pop_back();
+      } else {
+        ++i;
+      }
+    }
+    bandTop = bandEnd;
+  }
+  pending.clear();
 }
 
 }  // namespace gridwright

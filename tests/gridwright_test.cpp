@@ -1,14 +1,17 @@
 // gridwright_test.cpp -- runs the built gridwright on descriptions and checks its grid file, messages and status
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compiler.h"
 #include "scan.h"
 
 namespace {
@@ -67,23 +71,32 @@ class GridwrightTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  RunResult Run(const std::vector<std::string>& args) {
+  // Runs gridwright with args; a fileSizeLimit other than 0 caps the size of every file it writes.
+  RunResult Run(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
     std::vector<char*> argv{const_cast<char*>(GRIDWRIGHT_PROGRAM)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     fs::path outPath = dir / "stdout", errPath = dir / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     RunResult result;
-    if (posix_spawn(&pid, GRIDWRIGHT_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
-      int wstatus = 0;
-      waitpid(pid, &wstatus, 0);
-      result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(outFd, 1);
+      dup2(errFd, 2);
+      if (fileSizeLimit != 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        struct rlimit limit {fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      execv(GRIDWRIGHT_PROGRAM, argv.data());
+      _exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    close(outFd);
+    close(errFd);
+    int wstatus = 0;
+    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid)
+      result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     result.out = readFile(outPath);
     result.err = readFile(errPath);
     return result;
@@ -132,6 +145,8 @@ const GridCase kGridCases[] = {
     // A dead end drawn above no longer closes the cell below it, which stays a straight.
     {"OrderDependence", "6 4\n0 0 3 0\n0 1 0 3\n", 6, 4,
      "21 1 1 20 0 0 / 2 0 0 0 0 0 / 2 0 0 0 0 0 / 22 0 0 0 0 0"},
+    // Likewise a vertical dead end on the left leaves the horizontal beside it a straight.
+    {"LeftDeadEndCountsOpen", "4 3\n0 0 0 1\n1 0 3 0\n", 4, 3, "23 1 1 20 / 22 0 0 0 / 0 0 0 0"},
     {"StraightsReplaceQuarters", "6 4\n3 2 1 1\n2 0 2 3\n", 6, 4,
      "0 0 23 0 0 0 / 0 0 2 15 0 0 / 0 0 2 19 0 0 / 0 0 22 0 0 0"},
     {"HorizontalAcrossDiagonal", "6 3\n0 0 4 2\n0 1 5 1\n", 6, 3,
@@ -273,6 +288,15 @@ TEST_F(GridwrightTest, FullDiskIsReported) {
   }
 }
 
+// A grid file that could be written only in part is emptied, never left with a header that promises more.
+TEST_F(GridwrightTest, PartlyWrittenGridIsEmptied) {
+  writeFile(Input(), "100 100\n0 0 99 0\n");
+  RunResult result = Run({Input().string(), Output().string()}, 4096);
+  EXPECT_EQ(result.status, 10);
+  EXPECT_EQ(result.err, "ERROR: cannot write grid file " + Output().string() + ": File too large\n");
+  EXPECT_EQ(fs::file_size(Output()), 0u);
+}
+
 TEST_F(GridwrightTest, UnreadableDescription) {
   RunResult result = Run({dir.string(), Output().string()});
   EXPECT_EQ(result.status, 9);
@@ -284,6 +308,65 @@ TEST_F(GridwrightTest, ExistingGridFileIsReplaced) {
   writeFile(Output(), std::string(1000, 'x'));
   ASSERT_EQ(Compile("2 1\n").status, 0);
   EXPECT_EQ(readFile(Output()), gridBytes(2, 1, ""));
+}
+
+struct InMemoryResult {
+  int status = -1;
+  std::string message;
+  std::string grid;
+};
+
+InMemoryResult compileInMemory(const std::string& description, bool batchVerticals) {
+  gridwright::Options options;
+  options.batchVerticals = batchVerticals;
+  InMemoryResult result;
+  result.status =
+      gridwright::compileBuffer(description.data(), description.size(), result.grid, result.message, options);
+  return result;
+}
+
+// Random polylines of every direction, crossing one another, on a 128 x 96 grid; some end in an error.
+std::string randomDescription(unsigned seed) {
+  std::mt19937 random(seed);
+  auto below = [&](unsigned n) { return unsigned(random() % n); };
+  const int width = 128, height = 96;
+  std::ostringstream description;
+  description << width << ' ' << height << '\n';
+  for (unsigned line = 0, lines = 2 + below(12); line < lines; ++line) {
+    int x = int(below(width)), y = int(below(height));
+    description << x << ' ' << y;
+    for (unsigned point = 0, points = 1 + below(6); point < points; ++point) {
+      int kind = int(below(7)), n = 1 + int(below(40));  // 0 to 2 horizontal, 3 to 5 vertical, 6 diagonal
+      int sx = below(2) ? 1 : -1, sy = below(2) ? 1 : -1;
+      if (kind <= 2) x = std::clamp(x + sx * n, 0, width - 1);
+      if (kind >= 3 && kind <= 5) y = std::clamp(y + sy * n, 0, height - 1);
+      if (kind == 6) {
+        n = std::min({n, sx > 0 ? (width - 1 - x) / 2 : x / 2, sy > 0 ? height - 1 - y : y});
+        x += 2 * sx * n;
+        y += sy * n;
+      }
+      description << ' ' << x << ' ' << y;
+    }
+    description << '\n';
+  }
+  return description.str();
+}
+
+// Vertical segments are drawn late, in bands of rows; every grid, message and status must be the same as
+// when each segment is drawn at once.
+TEST(BatchedVerticalsTest, SameResultAsDrawingAtOnce) {
+  int compiled = 0;
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    std::string description = randomDescription(seed);
+    InMemoryResult batched = compileInMemory(description, true);
+    InMemoryResult direct = compileInMemory(description, false);
+    SCOPED_TRACE(description);
+    ASSERT_EQ(batched.status, direct.status);
+    ASSERT_EQ(batched.message, direct.message);
+    ASSERT_EQ(batched.grid, direct.grid);
+    compiled += batched.status == 0;
+  }
+  EXPECT_GT(compiled, 50);  // enough of the descriptions draw without a combination error
 }
 
 // The description's numbers must read exactly as the C library's "%u %u%n" reads them.

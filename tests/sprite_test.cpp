@@ -191,6 +191,16 @@ TEST_F(SpriteTest, ColourAndDepthGoToOneCornerOrAll) {
   EXPECT_EQ(q.blend, 0);
 }
 
+TEST_F(SpriteTest, CornerIndexOutOfRangeIsAssertedAndChangesNothing) {
+  hgeSprite s(sheet, 0, 0, 10, 4);
+  EXPECT_DEBUG_DEATH(s.SetColor(0xFF000000, 4), "i >= -1");
+  EXPECT_DEBUG_DEATH(s.SetZ(0.0f, -2), "i >= -1");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(s.GetColor(i), 0xFFFFFFFFu);
+    EXPECT_EQ(s.GetZ(i), 0.5f);
+  }
+}
+
 TEST_F(SpriteTest, StretchAndFourVertexDrawingIgnoreTheHotSpot) {
   hgeSprite s(sheet, 0, 0, 10, 4);
   s.SetFlip(true, false, false);

@@ -55,11 +55,16 @@ struct Span {
   float screen;
 };
 
+// The cell holding map pixel p, rounding down also before the map.
+std::int64_t CellOf(std::int64_t p) {
+  const std::int64_t size = GMap::cellSize;
+  return p >= 0 ? p / size : -((-p + size - 1) / size);
+}
+
 Span CellSpan(std::uint32_t start, std::uint32_t half, std::uint32_t cells) {
   const std::int64_t edge = static_cast<std::int32_t>(start);
   const std::int64_t size = GMap::cellSize;
-  const auto floorDiv = [size](std::int64_t v) { return v >= 0 ? v / size : -((-v + size - 1) / size); };
-  Span span{floorDiv(edge), floorDiv(edge + 2 * static_cast<std::int64_t>(half)), 0.0f};
+  Span span{CellOf(edge), CellOf(edge + 2 * static_cast<std::int64_t>(half)), 0.0f};
   span.first = std::max<std::int64_t>(span.first, 0);
   span.last = std::min<std::int64_t>(span.last, static_cast<std::int64_t>(cells) - 1);
   span.screen = static_cast<float>(span.first * size - edge);

@@ -194,11 +194,17 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes through a temporary file renamed into place, so a failed run leaves no half-written file.
-void Commit(const std::string& tmp, const std::string& path) {
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    Fail("cannot write " + path);
+// Both files are written under temporary names and renamed into place only when both are whole, so
+// a failed run leaves neither a half-written file nor a texture without its description.
+std::string TempName(const std::string& path) { return path + ".tmp"; }
+
+void Commit(const std::string& texturePath, const std::string& fntPath) {
+  if (std::rename(TempName(texturePath).c_str(), texturePath.c_str()) != 0 ||
+      std::rename(TempName(fntPath).c_str(), fntPath.c_str()) != 0) {
+    std::remove(TempName(texturePath).c_str());
+    std::remove(TempName(fntPath).c_str());
+    std::remove(texturePath.c_str());
+    Fail("cannot write " + fntPath);
   }
 }
 
@@ -208,19 +214,18 @@ void WriteTexture(const std::vector<Glyph>& glyphs, int width, int height, int c
   if (!sheet) Fail(std::string("cannot make the texture: ") + SDL_GetError());
   SDL_memset(sheet->pixels, 0, static_cast<std::size_t>(sheet->pitch) * height);
   for (const Glyph& glyph : glyphs) Paint(sheet, glyph, cellHeight);
-  const std::string tmp = path + ".tmp";
+  const std::string tmp = TempName(path);
   const int saved = IMG_SavePNG(sheet, tmp.c_str());
   SDL_FreeSurface(sheet);
   if (saved != 0) {
     std::remove(tmp.c_str());
     Fail("cannot write " + path + ": " + SDL_GetError());
   }
-  Commit(tmp, path);
 }
 
 void WriteDescription(const std::vector<Glyph>& glyphs, int cellHeight, const Options& options,
                       const std::string& texturePath) {
-  const std::string tmp = options.outPath + ".tmp";
+  const std::string tmp = TempName(options.outPath);
   std::ofstream out(tmp, std::ios::binary);
   out << "[HGEFONT]\n"
       << "; " << BaseName(options.fontPath) << ", " << options.size << " pixels, outline "
@@ -235,9 +240,9 @@ void WriteDescription(const std::vector<Glyph>& glyphs, int cellHeight, const Op
   out.close();
   if (!out) {
     std::remove(tmp.c_str());
+    std::remove(TempName(texturePath).c_str());
     Fail("cannot write " + options.outPath);
   }
-  Commit(tmp, options.outPath);
 }
 
 std::vector<Glyph> RenderGlyphs(FT_Face face, const Options& options, int* cellHeight) {
@@ -281,5 +286,6 @@ int main(int argc, char** argv) {
   const std::string texturePath = TexturePathFor(options.outPath);
   WriteTexture(glyphs, width, height, cellHeight, texturePath);
   WriteDescription(glyphs, cellHeight, options, texturePath);
+  Commit(texturePath, options.outPath);
   return 0;
 }

@@ -166,6 +166,7 @@ void hgeSprite::SetFlip(bool fx, bool fy, bool fh) {
 
 void hgeSprite::SetColor(std::uint32_t color, int i) {
   assert(i >= -1 && i <= 3);
+  if (i < -1 || i > 3) return;  // never write outside the quad, even without assertions
   if (i != -1) {
     quad.v[i].col = color;
     return;
@@ -175,6 +176,7 @@ void hgeSprite::SetColor(std::uint32_t color, int i) {
 
 void hgeSprite::SetZ(float z, int i) {
   assert(i >= -1 && i <= 3);
+  if (i < -1 || i > 3) return;  // never write outside the quad, even without assertions
   if (i != -1) {
     quad.v[i].z = z;
     return;

@@ -40,7 +40,8 @@ class hgeSprite {
   void SetTextureRect(float x, float y, float w, float h, bool adjustSize = true);
   // Sets the flips. With flipHotSpot the hot spot is mirrored together with the flips.
   void SetFlip(bool flipX, bool flipY, bool flipHotSpot = false);
-  // Colour and depth of corner i (0 to 3), or of all four corners with i = -1.
+  // Colour and depth of corner i (0 to 3), or of all four corners with i = -1; any other index is a
+  // programming error (asserted) that changes nothing.
   void SetColor(std::uint32_t color, int i = -1);
   void SetZ(float z, int i = -1);
   void SetBlendMode(int blend) { quad.blend = blend; }
@@ -51,8 +52,9 @@ class hgeSprite {
   void GetTextureRect(float* x, float* y, float* w, float* h) const;
   void GetHotSpot(float* x, float* y) const;
   void GetFlip(bool* x, bool* y) const;
-  std::uint32_t GetColor(int i = 0) const { return quad.v[i].col; }
-  float GetZ(int i = 0) const { return quad.v[i].z; }
+  // Colour and depth of corner i, 0 to 3.
+  std::uint32_t GetColor(int i = 0) const { return quad.v[i & 3].col; }
+  float GetZ(int i = 0) const { return quad.v[i & 3].z; }
   int GetBlendMode() const { return quad.blend; }
   // The quad as it was last drawn: corner positions of the last draw, current texture coordinates.
   const hgeQuad& GetQuad() const { return quad; }

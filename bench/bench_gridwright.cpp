@@ -1,0 +1,148 @@
+// bench_gridwright.cpp -- times gridwright on a 16384 x 16384 map dense with crossing passages, against a
+// baseline that only reads the same description and writes a file of the same size, and reports its peak memory
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kSide = 16384;
+constexpr int kRounds = 3;
+constexpr double kTargetRatio = 3.0;
+constexpr double kTargetMemory = 1.25;  // peak memory per cell, in bytes
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Zigzag diagonal bands first (quarters may only go into empty cells), then horizontal and vertical
+// passages across the whole map that cross them and one another.
+void writeDescription(const fs::path& path, size_t& polylines) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::fprintf(f, "%u %u\n", kSide, kSide);
+  const unsigned band = 64, width = 2 * band;
+  polylines = 0;
+  for (unsigned top = 0, i = 0; top + band < kSide; top += band + 32, ++i, ++polylines) {
+    std::vector<unsigned> xs;
+    for (unsigned x = 0; x + width < kSide; x += width) xs.push_back(x);
+    if (i % 2) std::reverse(xs.begin(), xs.end());  // every other band is drawn right to left
+    for (size_t k = 0; k < xs.size(); ++k) std::fprintf(f, "%u %u ", xs[k], top + ((xs[k] / width) % 2) * band);
+    std::fputc('\n', f);
+  }
+  for (unsigned y = 5; y < kSide; y += 12, ++polylines)
+    std::fprintf(f, "0 %u 4096 %u 8192 %u 12288 %u %u %u\n", y, y, y, y, kSide - 1, y);
+  for (unsigned x = 7; x < kSide; x += 12, ++polylines) std::fprintf(f, "%u 0 %u 8192 %u %u\n", x, x, x, kSide - 1);
+  std::fclose(f);
+}
+
+// Reads the description line by line and writes a grid-sized file of zeros.
+double runBaseline(const fs::path& description, const fs::path& output) {
+  auto start = std::chrono::steady_clock::now();
+  std::FILE* in = std::fopen(description.c_str(), "r");
+  char lineBuf[2049];
+  size_t characters = 0;
+  while (std::fgets(lineBuf, sizeof lineBuf, in)) characters += std::char_traits<char>::length(lineBuf);
+  std::fclose(in);
+  std::FILE* out = std::fopen(output.c_str(), "wb");
+  std::vector<char> block(1 << 20, char(characters & 0));
+  size_t left = 4 + size_t(kSide) * kSide;
+  while (left > 0) {
+    size_t chunk = std::min(left, block.size());
+    std::fwrite(block.data(), 1, chunk, out);
+    left -= chunk;
+  }
+  std::fclose(out);
+  return secondsSince(start);
+}
+
+// For reference only: the same description read, then the cells held in memory and written in one piece,
+// which every compiler of a whole grid has to do at least.
+double runHeldGrid(const fs::path& description, const fs::path& output) {
+  auto start = std::chrono::steady_clock::now();
+  std::FILE* in = std::fopen(description.c_str(), "r");
+  char lineBuf[2049];
+  while (std::fgets(lineBuf, sizeof lineBuf, in)) {
+  }
+  std::fclose(in);
+  std::vector<char> cells(4 + size_t(kSide) * kSide);
+  std::FILE* out = std::fopen(output.c_str(), "wb");
+  std::fwrite(cells.data(), 1, cells.size(), out);
+  std::fclose(out);
+  return secondsSince(start);
+}
+
+struct ChildRun {
+  double seconds = 0;
+  long peakKiB = 0;
+  int status = -1;
+};
+
+ChildRun runGridwright(const fs::path& description, const fs::path& output) {
+  std::string in = description.string(), out = output.string();
+  char* argv[] = {const_cast<char*>(GRIDWRIGHT_PROGRAM), in.data(), out.data(), nullptr};
+  ChildRun run;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, GRIDWRIGHT_PROGRAM, nullptr, nullptr, argv, environ) != 0) return run;
+  int wstatus = 0;
+  struct rusage usage {};
+  wait4(pid, &wstatus, 0, &usage);
+  run.seconds = secondsSince(start);
+  run.peakKiB = usage.ru_maxrss;
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return run;
+}
+
+}  // namespace
+
+int main() {
+  fs::path dir = fs::temp_directory_path() / ("bench_gridwright_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path description = dir / "dense.txt";
+  size_t polylines = 0;
+  writeDescription(description, polylines);
+  double cells = double(kSide) * kSide;
+  std::printf("map %u x %u (%.0f cells), %zu polylines, description %.1f KiB\n", kSide, kSide, cells, polylines,
+              double(fs::file_size(description)) / 1024);
+
+  double baseline = 1e30, held = 1e30, compile = 1e30;
+  long peakKiB = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    baseline = std::min(baseline, runBaseline(description, dir / "baseline.grid"));
+    fs::remove(dir / "baseline.grid");
+    held = std::min(held, runHeldGrid(description, dir / "held.grid"));
+    fs::remove(dir / "held.grid");
+    ChildRun run = runGridwright(description, dir / "dense.grid");
+    bool complete = run.status == 0 && fs::file_size(dir / "dense.grid") == 4 + size_t(cells);
+    fs::remove(dir / "dense.grid");
+    if (!complete) {
+      std::fprintf(stderr, "bench_gridwright: gridwright failed (status %d)\n", run.status);
+      fs::remove_all(dir);
+      return 1;
+    }
+    compile = std::min(compile, run.seconds);
+    peakKiB = std::max(peakKiB, run.peakKiB);
+  }
+  fs::remove_all(dir);
+
+  double ratio = compile / baseline, memory = double(peakKiB) * 1024 / cells;
+  std::printf("baseline (read description, write %.0f MiB): %.3f s   (best of %d)\n", cells / (1 << 20), baseline,
+              kRounds);
+  std::printf("gridwright:                                %.3f s   (best of %d)\n", compile, kRounds);
+  std::printf("reference (read description, write a grid held in memory): %.3f s   (ratio %.2f)\n", held,
+              compile / held);
+  std::printf("ratio %.2f   (target <= %.2f: %s)\n", ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
+  std::printf("peak memory %.1f MiB = %.3f bytes per cell   (target <= %.2f: %s)\n", double(peakKiB) / 1024, memory,
+              kTargetMemory, memory <= kTargetMemory ? "met" : "MISSED");
+  return 0;
+}

@@ -1,0 +1,170 @@
+// game_bench.cpp -- grid loading against a plain read, and a frame's cost on a small against a huge map
+//
+// Each measurement is compared with a baseline taken in the same run, so the ratios hold on a busy
+// machine: (a) loading an 8192 x 8192 grid file against reading it into as many 8-byte cells by
+// hand; (b) one frame update and draw on a 100 x 100 map against the same on 16384 x 16384.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "gcore.h"
+#include "gexception.h"
+#include "gmap.h"
+#include "hgefont.h"
+#include "recording_engine.h"
+
+// Puts a map and a font into the game object the way its resource loading does.
+struct GCoreTestAccess {
+  static void Attach(GCore& core, GMap* map, hgeFont* font) {
+    core.map = map;
+    core.font = font;
+  }
+  static void LoadConfig(GCore& core) { core.LoadConfig(); }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The fastest of several runs, in seconds.
+double Fastest(int runs, const std::function<void()>& work) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+void WriteGrid(const std::string& path, std::uint32_t width, std::uint32_t height, bool withCells) {
+  std::ofstream out(path, std::ios::binary);
+  const char header[4] = {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  out.write(header, 4);
+  if (!withCells) return;
+  std::string row(width, '\0');
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) row[x] = static_cast<char>((x * 7 + y) % 24);
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+}
+
+// What any loader must do at least: read the file in blocks and fill an array of 8-byte cells.
+std::uint64_t ReadByHand(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  unsigned char header[4];
+  if (!file || std::fread(header, 1, 4, file) != 4) std::abort();
+  const std::size_t count = static_cast<std::size_t>(header[0] | header[1] << 8) * (header[2] | header[3] << 8);
+  GCell* cells = static_cast<GCell*>(std::calloc(count, sizeof(GCell)));
+  static unsigned char block[64 * 1024];
+  std::size_t done = 0;
+  while (done < count) {
+    const std::size_t got = std::fread(block, 1, std::min(count - done, sizeof block), file);
+    if (got == 0) std::abort();
+    for (std::size_t i = 0; i < got; ++i) cells[done + i].tile = block[i];
+    done += got;
+  }
+  std::fclose(file);
+  const std::uint64_t check = cells[count - 1].tile;
+  std::free(cells);
+  return check;
+}
+
+void Report(const char* what, const char* measured, double time, const char* baseline, double base,
+            double target) {
+  const double ratio = time / base;
+  std::printf("%s\n  %-34s %10.3f ms\n  %-34s %10.3f ms\n  ratio %.3f (target <= %.1f) %s\n", what, measured,
+              time * 1e3, baseline, base * 1e3, ratio, target, ratio <= target ? "ok" : "ABOVE TARGET");
+}
+
+void BenchLoad(const std::filesystem::path& dir) {
+  const std::string path = (dir / "big.grid").string();
+  WriteGrid(path, 8192, 8192, true);
+  std::uint64_t sink = ReadByHand(path);  // warms the page cache for both
+  double load = 1e30;
+  double base = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    base = std::min(base, Fastest(1, [&] { sink += ReadByHand(path); }));
+    load = std::min(load, Fastest(1, [&] {
+                      GMap map;
+                      map.LoadGrid(path);
+                      sink += map.GetTile(8191, 8191);
+                    }));
+  }
+  Report("(a) loading an 8192 x 8192 grid", "GMap::LoadGrid", load, "read and fill 8-byte cells by hand", base,
+         2.0);
+  if (sink == 0xFFFFFFFF) std::puts("");
+  std::filesystem::remove(path);
+}
+
+// Frames on a map of width x height with the Right key held: update and draw as the engine's loop
+// calls them, text lines included. A huge grid is given by its header alone: the loader keeps its
+// size with zeroed cells, which is all drawing needs, and only the visible cells are touched.
+double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames) {
+  WriteGrid("data/map.grid", width, height, width * height <= 100 * 100);
+  GCore core;
+  GCoreTestAccess::LoadConfig(core);
+  core.GetHGE()->System_Initiate();
+  GMap* map = new GMap();
+  hgeFont* font = new hgeFont("data\\font1.fnt");
+  GCoreTestAccess::Attach(core, map, font);
+  map->LoadTexture();
+  try {
+    map->LoadGrid("data\\map.grid");
+  } catch (const GException&) {
+  }
+  engine.SetFrameState({.keys = {HGEK_RIGHT}, .delta = 1.0f / 60.0f});
+  return Fastest(5, [&] {
+           engine.ClearRecords();
+           for (int i = 0; i < frames; ++i) {
+             GCore::FrameFunc();
+             GCore::RenderFunc();
+           }
+         }) /
+         frames;
+}
+
+void BenchFrame() {
+  delvora::RecordingEngineRef engine;
+  engine->SetRecordQuads(false);
+  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
+  engine->AddTexture("data\\tiles.png", 256, 384);
+  std::string font = "[HGEFONT]\nBitmap=font.png\n";
+  char line[64];
+  for (int c = 32; c < 127; ++c) {
+    std::snprintf(line, sizeof line, "Char=%02X,%d,0,8,16,0,1\n", c, c * 8);
+    font += line;
+  }
+  engine->SetFile("data\\font1.fnt", font);
+  engine->AddTexture("data\\font.png", 1024, 16);
+  constexpr int kFrames = 5000;
+  double small = 1e30;
+  double huge = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    small = std::min(small, FrameTime(*engine, 100, 100, kFrames));
+    huge = std::min(huge, FrameTime(*engine, 16384, 16384, kFrames));
+  }
+  Report("(b) one frame update and draw", "16384 x 16384 map", huge, "100 x 100 map", small, 1.2);
+}
+
+}  // namespace
+
+int main() {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "data");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  BenchLoad(dir);
+  BenchFrame();
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

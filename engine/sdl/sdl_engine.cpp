@@ -1,0 +1,258 @@
+// sdl_engine.cpp -- the SDL2 engine: start and shut-down, the frame loop, textures and drawing
+#include "sdl_engine.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <climits>
+
+#include "hge_sdl.h"
+#include "paths.h"
+
+namespace delvora {
+
+namespace {
+
+// Larger sizes are a configuration mistake, and would ask for gigabytes of pixels offscreen.
+constexpr int kMaxScreenSize = 16384;
+// Without vsync the loop waits so as not to run faster than this.
+constexpr int kPacedFramesPerSecond = 60;
+
+bool offscreenChosen = false;
+
+}  // namespace
+
+bool OffscreenChosen() { return offscreenChosen; }
+void ChooseOffscreen(bool offscreen) { offscreenChosen = offscreen; }
+
+SdlEngine* SdlEngine::Current() { return dynamic_cast<SdlEngine*>(EngineBase::Current()); }
+
+SdlEngine::~SdlEngine() {
+  System_Shutdown();
+  if (log) std::fclose(log);
+}
+
+// --- States and log ---
+
+void SdlEngine::System_SetState(hgeStringState state, const char* value) {
+  EngineBase::System_SetState(state, value);
+  if (state == HGE_LOGFILE) OpenLog();
+  if (state == HGE_TITLE && window) SDL_SetWindowTitle(window, states.title.c_str());
+}
+
+// Setting the log file starts it empty; log lines go nowhere when it cannot be opened.
+void SdlEngine::OpenLog() {
+  if (log) std::fclose(log);
+  log = states.logFile.empty() ? nullptr : std::fopen(ResolvePath(states.logFile).c_str(), "w");
+}
+
+void SdlEngine::WriteLogLine(const std::string& line) {
+  if (!log) return;
+  std::fwrite(line.data(), 1, line.size(), log);
+  std::fputc('\n', log);
+  std::fflush(log);
+}
+
+bool SdlEngine::ReadFile(const char* filename, std::string& bytes) {
+  return ReadWholeFile(ResolvePath(filename), bytes);
+}
+
+// --- Start and shut-down ---
+
+bool SdlEngine::System_Initiate() {
+  if (renderer) return true;
+  const int w = states.screenWidth, h = states.screenHeight;
+  if (w < 1 || h < 1 || w > kMaxScreenSize || h > kMaxScreenSize) {
+    errorMessage = "Screen size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range (1 to " +
+                   std::to_string(kMaxScreenSize) + ")";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  offscreen = OffscreenChosen();
+  return offscreen ? OpenOffscreen() : OpenWindow();
+}
+
+bool SdlEngine::OpenWindow() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail();
+  sdlStarted = true;
+  const Uint32 flags = states.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window = SDL_CreateWindow(states.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            states.screenWidth, states.screenHeight, flags);
+  if (!window) return Fail();
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!renderer) return Fail();
+  SDL_RendererInfo info;
+  vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  // Full screen covers the desktop; the drawing area keeps its configured size, scaled to fit.
+  if (!states.windowed) SDL_RenderSetLogicalSize(renderer, states.screenWidth, states.screenHeight);
+  return true;
+}
+
+bool SdlEngine::OpenOffscreen() {
+  surface = SDL_CreateRGBSurfaceWithFormat(0, states.screenWidth, states.screenHeight, 32,
+                                           SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return Fail();
+  renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) return Fail();
+  return true;
+}
+
+bool SdlEngine::Fail() {
+  errorMessage = SDL_GetError();
+  CloseDisplay();
+  return false;
+}
+
+void SdlEngine::CloseDisplay() {
+  FreeTextures();
+  batch.Clear();
+  inScene = false;
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  if (surface) SDL_FreeSurface(surface);
+  renderer = nullptr;
+  window = nullptr;
+  surface = nullptr;
+  if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdlStarted = false;
+}
+
+void SdlEngine::System_Shutdown() {
+  CloseDisplay();
+  FreeAllResources();
+}
+
+// --- Frame loop ---
+
+bool SdlEngine::System_Start() {
+  if (!renderer || !states.frameFunc) {
+    errorMessage = renderer ? "System_Start: no frame function set" : "System_Start: the engine is not initiated";
+    return false;
+  }
+  lastTick = fpsTick = SDL_GetPerformanceCounter();
+  framesThisSecond = 0;
+  while (PumpEvents()) {
+    TickTimer();
+    if (states.frameFunc()) break;
+    if (states.renderFunc) states.renderFunc();
+    PaceFrame();
+  }
+  return true;
+}
+
+bool SdlEngine::PumpEvents() {
+  if (offscreen) return true;
+  bool open = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) open = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+  }
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  FillKeyTable(state, count, keys);
+  return open;
+}
+
+void SdlEngine::TickTimer() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const Uint64 second = SDL_GetPerformanceFrequency();
+  delta = static_cast<float>(static_cast<double>(now - lastTick) / static_cast<double>(second));
+  lastTick = now;
+  ++framesThisSecond;
+  if (now - fpsTick >= second) {
+    fps = framesThisSecond;
+    framesThisSecond = 0;
+    fpsTick = now;
+  }
+}
+
+void SdlEngine::PaceFrame() {
+  if (vsync || offscreen) return;
+  const Uint64 second = SDL_GetPerformanceFrequency();
+  const Uint64 due = lastTick + second / kPacedFramesPerSecond;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / second));
+}
+
+bool SdlEngine::Input_GetKeyState(int key) {
+  return key >= 0 && key < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(key)];
+}
+
+// --- Drawing ---
+
+bool SdlEngine::Gfx_BeginScene(HTARGET target) {
+  if (!renderer || target != 0) return false;
+  batch.Clear();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  inScene = true;
+  return true;
+}
+
+void SdlEngine::Gfx_RenderQuad(const hgeQuad* quad) {
+  if (inScene && quad) batch.Add(*quad);
+}
+
+void SdlEngine::Gfx_EndScene() {
+  if (!inScene) return;
+  batch.Draw(renderer, [this](HTEXTURE tex) { return TextureOf(tex); });
+  SDL_RenderPresent(renderer);
+  inScene = false;
+}
+
+// --- Textures ---
+
+HTEXTURE SdlEngine::Texture_Load(const char* filename, std::uint32_t size, bool) {
+  if (!renderer || !filename || size > INT_MAX) {
+    errorMessage = renderer ? "Texture_Load: no image given" : "Texture_Load: the engine is not initiated";
+    return 0;
+  }
+  SDL_Surface* image = size ? IMG_Load_RW(SDL_RWFromConstMem(filename, static_cast<int>(size)), 1)
+                            : IMG_Load(ResolvePath(filename).c_str());
+  if (!image) {
+    errorMessage = IMG_GetError();
+    return 0;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image);
+  const Texture loaded{texture, image->w, image->h};
+  SDL_FreeSurface(image);
+  if (!texture) {
+    errorMessage = SDL_GetError();
+    return 0;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  textures[nextTexture] = loaded;
+  return nextTexture++;
+}
+
+void SdlEngine::Texture_Free(HTEXTURE tex) {
+  auto it = textures.find(tex);
+  if (it == textures.end()) return;
+  SDL_DestroyTexture(it->second.texture);
+  textures.erase(it);
+}
+
+void SdlEngine::FreeTextures() {
+  for (auto& [tex, texture] : textures) SDL_DestroyTexture(texture.texture);
+  textures.clear();
+}
+
+SDL_Texture* SdlEngine::TextureOf(HTEXTURE tex) const {
+  auto it = textures.find(tex);
+  return it == textures.end() ? nullptr : it->second.texture;
+}
+
+int SdlEngine::Texture_GetWidth(HTEXTURE tex, bool) {
+  auto it = textures.find(tex);
+  return it == textures.end() ? 0 : it->second.width;
+}
+
+int SdlEngine::Texture_GetHeight(HTEXTURE tex, bool) {
+  auto it = textures.find(tex);
+  return it == textures.end() ? 0 : it->second.height;
+}
+
+}  // namespace delvora
+
+HGE* hgeCreate(int version) { return delvora::SdlEngine::Create(version); }

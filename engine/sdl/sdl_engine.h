@@ -1,0 +1,94 @@
+// sdl_engine.h -- the engine on SDL2: a window or an offscreen surface, the frame loop, textures
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine_base.h"
+#include "key_table.h"
+#include "quad_batch.h"
+
+namespace delvora {
+
+class SdlEngine final : public EngineBase {
+ public:
+  ~SdlEngine() override;
+
+  // The engine of this process, made on the first call; adds a reference (hgeCreate).
+  static HGE* Create(int version) { return Acquire(version, &Make); }
+  static SdlEngine* Current();
+
+  using EngineBase::System_SetState;
+  void System_SetState(hgeStringState state, const char* value) override;
+
+  bool System_Initiate() override;
+  void System_Shutdown() override;
+  bool System_Start() override;
+  float Timer_GetDelta() override { return delta; }
+  int Timer_GetFPS() override { return fps; }
+  bool Input_GetKeyState(int key) override;
+  bool Gfx_BeginScene(HTARGET target = 0) override;
+  void Gfx_EndScene() override;
+  void Gfx_RenderQuad(const hgeQuad* quad) override;
+  HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool mipmap = false) override;
+  void Texture_Free(HTEXTURE tex) override;
+  int Texture_GetWidth(HTEXTURE tex, bool original = false) override;
+  int Texture_GetHeight(HTEXTURE tex, bool original = false) override;
+
+
+  // The offscreen surface, or null when drawing to a window or not initiated.
+  SDL_Surface* OffscreenSurface() const { return surface; }
+  void SetError(const std::string& message) { errorMessage = message; }
+
+ protected:
+  bool ReadFile(const char* filename, std::string& bytes) override;
+  void WriteLogLine(const std::string& line) override;
+
+ private:
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+
+  static EngineBase* Make() { return new SdlEngine(); }
+  // Takes SDL's reason for a failed start and gives back what was made so far.
+  bool Fail();
+  void CloseDisplay();
+  void OpenLog();
+  bool OpenWindow();
+  bool OpenOffscreen();
+  // Polls events and refreshes the key table; false when the window was closed.
+  bool PumpEvents();
+  void TickTimer();
+  void PaceFrame();
+  SDL_Texture* TextureOf(HTEXTURE tex) const;
+  void FreeTextures();
+
+  bool offscreen = false;
+  bool sdlStarted = false;
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool vsync = false;
+  bool inScene = false;
+  QuadBatch batch;
+  std::map<HTEXTURE, Texture> textures;
+  HTEXTURE nextTexture = 1;
+  KeyTable keys{};
+  float delta = 0.0f;
+  int fps = 0;
+  Uint64 lastTick = 0;
+  Uint64 fpsTick = 0;
+  int framesThisSecond = 0;
+  FILE* log = nullptr;
+};
+
+// Whether System_Initiate draws offscreen (hgeSdl_UseOffscreen).
+bool OffscreenChosen();
+void ChooseOffscreen(bool offscreen);
+
+}  // namespace delvora

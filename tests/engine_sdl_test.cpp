@@ -1,0 +1,373 @@
+// engine_sdl_test.cpp -- the SDL2 backend: key table, start failures, INI, log and files on disk, pixels
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hge_sdl.h"
+#include "key_table.h"
+#include "paths.h"
+#include "quad_batch.h"
+
+namespace delvora {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+fs::path TempPath(const std::string& name) {
+  return fs::path(::testing::TempDir()) / ("delvora_engine_sdl_" + name);
+}
+
+// --- Key table ---
+
+struct KeyCase {
+  std::vector<SDL_Scancode> held;
+  std::vector<int> keys;  // the codes that answer true, in increasing order
+};
+
+class KeyTableTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTableTest, HeldScancodesGiveVirtualKeys) {
+  std::vector<Uint8> state(SDL_NUM_SCANCODES, 0);
+  for (SDL_Scancode sc : GetParam().held) state[sc] = 1;
+  KeyTable keys{};
+  keys[200] = true;  // left over from an earlier frame
+  FillKeyTable(state.data(), static_cast<int>(state.size()), keys);
+  std::vector<int> down;
+  for (int k = 0; k < 256; ++k) {
+    if (keys[static_cast<size_t>(k)]) down.push_back(k);
+  }
+  EXPECT_THAT(down, ElementsAreArray(GetParam().keys));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTableTest,
+    ::testing::Values(
+        KeyCase{{}, {}},
+        KeyCase{{SDL_SCANCODE_LEFT, SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN}, {37, 38, 39, 40}},
+        KeyCase{{SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, SDL_SCANCODE_TAB}, {9, 13, 27, 32}},
+        KeyCase{{SDL_SCANCODE_LCTRL}, {0x11, 0xA2}},
+        KeyCase{{SDL_SCANCODE_RCTRL}, {0x11, 0xA3}},
+        KeyCase{{SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LALT}, {0x10, 0x12, 0xA1, 0xA4}},
+        KeyCase{{SDL_SCANCODE_A, SDL_SCANCODE_M, SDL_SCANCODE_Z}, {0x41, 0x4D, 0x5A}},
+        KeyCase{{SDL_SCANCODE_0, SDL_SCANCODE_1, SDL_SCANCODE_9}, {0x30, 0x31, 0x39}},
+        KeyCase{{SDL_SCANCODE_F1, SDL_SCANCODE_F12}, {0x70, 0x7B}},
+        KeyCase{{SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_ENTER}, {0x0D, 0x60, 0x65}},
+        KeyCase{{SDL_SCANCODE_HOME, SDL_SCANCODE_END, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN,
+                 SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE, SDL_SCANCODE_BACKSPACE},
+                {0x08, 0x21, 0x22, 0x23, 0x24, 0x2D, 0x2E}},
+        KeyCase{{SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_SLASH, SDL_SCANCODE_GRAVE, SDL_SCANCODE_APOSTROPHE},
+                {0xBA, 0xBF, 0xC0, 0xDE}},
+        KeyCase{{SDL_SCANCODE_MUTE, SDL_SCANCODE_UNKNOWN}, {}}));
+
+TEST(KeyTableTest, ShortStateArraysAreReadOnlyAsFarAsTheyGo) {
+  std::vector<Uint8> state(SDL_SCANCODE_B, 1);  // A held, B and beyond not given
+  KeyTable keys{};
+  FillKeyTable(state.data(), static_cast<int>(state.size()), keys);
+  EXPECT_TRUE(keys[0x41]);
+  EXPECT_FALSE(keys[0x42]);
+  EXPECT_EQ(VirtualKeyOf(SDL_SCANCODE_F5), 0x74);
+  EXPECT_EQ(VirtualKeyOf(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), 0);
+}
+
+// --- The engine without drawing ---
+
+// Each test gets a new engine and gives it back.
+class SdlEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hgeSdl_UseOffscreen(false);
+    hge = hgeCreate(HGE_VERSION);
+    ASSERT_NE(hge, nullptr);
+  }
+  void TearDown() override {
+    hge->System_Shutdown();
+    hge->Release();
+    hgeSdl_UseOffscreen(false);
+  }
+  HGE* hge = nullptr;
+};
+
+TEST_F(SdlEngineTest, InitiateFailsWithSdlsReasonWhenThereIsNoDisplay) {
+  const char* saved = std::getenv("SDL_VIDEODRIVER");
+  std::string before = saved ? saved : "";
+  setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
+  EXPECT_FALSE(hge->System_Initiate());
+  EXPECT_THAT(hge->System_GetErrorMessage(), ::testing::HasSubstr("no_such_driver"));
+  EXPECT_EQ(hge->Texture_Load("whatever.png"), 0u);
+  hge->System_SetState(HGE_FRAMEFUNC, [] { return true; });
+  EXPECT_FALSE(hge->System_Start());
+  if (saved) {
+    setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+}
+
+TEST_F(SdlEngineTest, InitiateRefusesScreenSizesOutOfRange) {
+  hgeSdl_UseOffscreen(true);
+  for (auto [w, h] : {std::pair{0, 600}, std::pair{800, -1}, std::pair{100000, 600}}) {
+    hge->System_SetState(HGE_SCREENWIDTH, w);
+    hge->System_SetState(HGE_SCREENHEIGHT, h);
+    EXPECT_FALSE(hge->System_Initiate());
+    EXPECT_EQ(hge->System_GetErrorMessage(), "Screen size " + std::to_string(w) + "x" + std::to_string(h) +
+                                                 " is out of range (1 to 16384)");
+  }
+}
+
+TEST_F(SdlEngineTest, RelativeNamesResolveAgainstTheExecutableWithBackslashes) {
+  const fs::path dir = fs::path(ExecutableDirectory()) / "engine_sdl_test_data";
+  WriteText(dir / "game.cfg", "[system]\nScreenWidth = 1024 ; wide\n[data]\nMapGrid=demo.grid\n");
+  hge->System_SetState(HGE_INIFILE, "engine_sdl_test_data\\game.cfg");
+  EXPECT_EQ(hge->Ini_GetInt("system", "ScreenWidth", 800), 1024);
+  EXPECT_EQ(hge->Ini_GetInt("system", "ScreenHeight", 600), 600);
+  EXPECT_STREQ(hge->Ini_GetString("data", "MapGrid", ""), "demo.grid");
+
+  std::uint32_t size = 0;
+  void* res = hge->Resource_Load("engine_sdl_test_data\\game.cfg", &size);
+  ASSERT_NE(res, nullptr);
+  EXPECT_EQ(std::string(static_cast<char*>(res), size), ReadText(dir / "game.cfg"));
+  hge->Resource_Free(res);
+
+  EXPECT_EQ(hge->Resource_Load("engine_sdl_test_data\\missing.fnt", &size), nullptr);
+  EXPECT_EQ(hge->Resource_Load("engine_sdl_test_data"), nullptr);  // a directory
+  hge->System_SetState(HGE_INIFILE, "engine_sdl_test_data/missing.cfg");
+  EXPECT_EQ(hge->Ini_GetInt("system", "ScreenWidth", 800), 800);
+  fs::remove_all(dir);
+}
+
+TEST_F(SdlEngineTest, LogStartsEmptyAndTakesLinesBeforeAndAfterInitiate) {
+  const fs::path log = TempPath("game.log");
+  WriteText(log, "from an earlier run\n");
+  hge->System_Log("dropped: no log file yet");
+  hge->System_SetState(HGE_LOGFILE, log.c_str());
+  EXPECT_EQ(ReadText(log), "");
+  hge->System_Log("EXCEPTION: %s", "data/MapTexture setting not found in game.cfg");
+  EXPECT_EQ(ReadText(log), "EXCEPTION: data/MapTexture setting not found in game.cfg\n");  // flushed
+  hgeSdl_UseOffscreen(true);
+  ASSERT_TRUE(hge->System_Initiate());
+  hge->System_Log("Font %s has incorrect format.", "data\\font1.fnt");
+  hge->System_Log("%d%%", 100);
+  EXPECT_EQ(ReadText(log),
+            "EXCEPTION: data/MapTexture setting not found in game.cfg\n"
+            "Font data\\font1.fnt has incorrect format.\n100%\n");
+  fs::remove(log);
+}
+
+// --- Offscreen drawing ---
+
+constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+// Writes a PNG of the given 0xAARRGGBB pixels and returns its absolute path.
+std::string WritePng(const std::string& name, int w, int h, std::vector<std::uint32_t> pixels) {
+  const std::string path = TempPath(name).string();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_NE(s, nullptr);
+  EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+  return path;
+}
+
+// A quad from (x, y), w by h pixels, over the whole texture.
+hgeQuad MakeQuad(HTEXTURE tex, float x, float y, float w, float h, std::uint32_t col = kWhite) {
+  hgeQuad q;
+  q.tex = tex;
+  const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+  const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) q.v[i] = hgeVertex{xs[i], ys[i], 0.5f, col, us[i], vs[i]};
+  return q;
+}
+
+class OffscreenTest : public SdlEngineTest {
+ protected:
+  void SetUp() override {
+    SdlEngineTest::SetUp();
+    hgeSdl_UseOffscreen(true);
+    hge->System_SetState(HGE_SCREENWIDTH, 64);
+    hge->System_SetState(HGE_SCREENHEIGHT, 48);
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    // 2 x 2 texels: red, green / blue, half-transparent white.
+    checker = hge->Texture_Load(WritePng("checker.png", 2, 2, {kRed, kGreen, kBlue, 0x80FFFFFF}).c_str());
+    white = hge->Texture_Load(WritePng("white.png", 1, 1, {kWhite}).c_str());
+    ASSERT_NE(checker, 0u);
+    ASSERT_NE(white, 0u);
+  }
+
+  // Draws the quads as one frame and reads it back.
+  void Draw(const std::vector<hgeQuad>& quads) {
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    for (const hgeQuad& q : quads) hge->Gfx_RenderQuad(&q);
+    hge->Gfx_EndScene();
+    ASSERT_TRUE(hgeSdl_FramePixels(frame, width, height));
+  }
+  std::uint32_t At(int x, int y) const { return frame[static_cast<size_t>(y * width + x)]; }
+
+  HTEXTURE checker = 0, white = 0;
+  std::vector<std::uint32_t> frame;
+  int width = 0, height = 0;
+};
+
+// Channels within tol of each other, for blending arithmetic that may round either way.
+::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expected, int tol) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    int a = static_cast<int>((actual >> shift) & 255), e = static_cast<int>((expected >> shift) & 255);
+    if (std::abs(a - e) > tol) {
+      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(OffscreenTest, TexturedQuadLandsOnItsPixelsWithItsTexels) {
+  EXPECT_EQ(hge->Texture_GetWidth(checker), 2);
+  EXPECT_EQ(hge->Texture_GetHeight(checker), 2);
+  Draw({MakeQuad(checker, 10, 20, 2, 2), MakeQuad(checker, 30, 10, 8, 8)});
+  ASSERT_EQ(width, 64);
+  ASSERT_EQ(height, 48);
+  // At its own size: one texel per pixel, nothing outside.
+  EXPECT_EQ(At(10, 20), kRed);
+  EXPECT_EQ(At(11, 20), kGreen);
+  EXPECT_EQ(At(10, 21), kBlue);
+  EXPECT_TRUE(Near(At(11, 21), 0xFF808080, 1));  // half-transparent white over black
+  EXPECT_EQ(At(9, 20), kBlack);
+  EXPECT_EQ(At(12, 20), kBlack);
+  EXPECT_EQ(At(10, 22), kBlack);
+  // Four times the size: sampled nearest, so each texel is a sharp 4 x 4 block.
+  for (int d = 0; d < 4; ++d) {
+    EXPECT_EQ(At(30 + d, 10 + d), kRed);
+    EXPECT_EQ(At(34 + d, 10 + d), kGreen);
+    EXPECT_EQ(At(30 + d, 14 + d), kBlue);
+  }
+  EXPECT_EQ(At(29, 10), kBlack);
+  EXPECT_EQ(At(38, 10), kBlack);
+}
+
+TEST_F(OffscreenTest, VertexColourMultipliesTheTexture) {
+  Draw({MakeQuad(checker, 0, 0, 2, 2, 0xFF80FF40), MakeQuad(white, 4, 0, 2, 2, 0xFF336699),
+        MakeQuad(0, 8, 0, 2, 2, 0xFF00FF00)});
+  EXPECT_TRUE(Near(At(0, 0), 0xFF800000, 1));  // red times (0x80, 0xFF, 0x40)
+  EXPECT_TRUE(Near(At(1, 0), 0xFF00FF00, 1));  // green
+  EXPECT_TRUE(Near(At(0, 1), 0xFF000040, 1));  // blue
+  EXPECT_TRUE(Near(At(4, 0), 0xFF336699, 1));
+  EXPECT_TRUE(Near(At(8, 1), 0xFF00FF00, 1));  // no texture: the vertex colour alone
+}
+
+TEST_F(OffscreenTest, AlphaBlendsOverWhatIsBeneath) {
+  Draw({MakeQuad(white, 0, 0, 4, 4, kBlue), MakeQuad(white, 0, 0, 4, 4, 0x80FF0000),
+        MakeQuad(white, 8, 0, 4, 4, kBlue), MakeQuad(white, 8, 0, 4, 4, 0x00FF0000)});
+  EXPECT_TRUE(Near(At(1, 1), 0xFF80007F, 2));
+  EXPECT_EQ(At(9, 1), kBlue);  // fully transparent
+}
+
+TEST_F(OffscreenTest, InterleavedTexturesKeepTheirOrder) {
+  // Four overlapping quads alternating between two textures: each one covers the one before.
+  Draw({MakeQuad(white, 0, 0, 8, 8, kGreen), MakeQuad(checker, 2, 0, 8, 8), MakeQuad(white, 4, 0, 8, 8, kBlue),
+        MakeQuad(checker, 20, 0, 2, 2), MakeQuad(white, 20, 0, 1, 1, kWhite)});
+  EXPECT_EQ(At(1, 1), kGreen);
+  EXPECT_EQ(At(3, 1), kRed);
+  EXPECT_EQ(At(5, 1), kBlue);
+  EXPECT_EQ(At(11, 1), kBlue);
+  EXPECT_EQ(At(20, 0), kWhite);
+  EXPECT_EQ(At(21, 0), kGreen);
+}
+
+TEST_F(OffscreenTest, OneQuadReusedForManyDrawsDrawsEachAsItWas) {
+  hgeQuad q = MakeQuad(white, 0, 0, 2, 2, kRed);
+  ASSERT_TRUE(hge->Gfx_BeginScene());
+  const std::uint32_t colours[3] = {kRed, kWhite, kBlue};
+  for (int i = 0; i < 3; ++i) {
+    q = MakeQuad(i == 1 ? checker : white, static_cast<float>(i * 10), 5, 2, 2, colours[i]);
+    hge->Gfx_RenderQuad(&q);
+  }
+  q = MakeQuad(white, 0, 0, 64, 48, kWhite);  // changed after the last call: must not show
+  hge->Gfx_EndScene();
+  ASSERT_TRUE(hgeSdl_FramePixels(frame, width, height));
+  EXPECT_EQ(At(0, 5), kRed);
+  EXPECT_EQ(At(10, 5), kRed);  // the checker's texels
+  EXPECT_EQ(At(11, 5), kGreen);
+  EXPECT_EQ(At(20, 6), kBlue);
+  EXPECT_EQ(At(40, 40), kBlack);
+}
+
+TEST_F(OffscreenTest, EachFrameStartsCleared) {
+  Draw({MakeQuad(white, 0, 0, 64, 48, kWhite)});
+  EXPECT_EQ(At(63, 47), kWhite);
+  Draw({});
+  EXPECT_EQ(At(63, 47), kBlack);
+  hgeQuad q = MakeQuad(white, 0, 0, 64, 48, kWhite);
+  hge->Gfx_RenderQuad(&q);  // outside a frame: not drawn, not kept for the next one
+  Draw({});
+  EXPECT_EQ(At(0, 0), kBlack);
+}
+
+TEST_F(OffscreenTest, TexturesFailToLoadCleanly) {
+  WriteText(TempPath("not_an_image.png"), "plain text");
+  EXPECT_EQ(hge->Texture_Load(TempPath("not_an_image.png").c_str()), 0u);
+  EXPECT_EQ(hge->Texture_Load(TempPath("missing.png").c_str()), 0u);
+  EXPECT_EQ(hge->Texture_Load("plain text", 10), 0u);
+  EXPECT_STRNE(hge->System_GetErrorMessage(), "");
+
+  const std::string png = ReadText(TempPath("checker.png"));
+  HTEXTURE fromMemory = hge->Texture_Load(png.data(), static_cast<std::uint32_t>(png.size()));
+  EXPECT_EQ(hge->Texture_GetWidth(fromMemory), 2);
+  hge->Texture_Free(fromMemory);
+  EXPECT_EQ(hge->Texture_GetWidth(fromMemory), 0);
+  hge->Texture_Free(fromMemory);  // twice: ignored
+  // A freed texture's quads are skipped, the others still drawn.
+  Draw({MakeQuad(fromMemory, 0, 0, 2, 2), MakeQuad(white, 4, 0, 2, 2)});
+  EXPECT_EQ(At(0, 0), kBlack);
+  EXPECT_EQ(At(4, 0), kWhite);
+}
+
+TEST_F(OffscreenTest, SavedFrameHoldsTheSamePixelsAndFailedSavesLeaveNoFile) {
+  Draw({MakeQuad(checker, 0, 0, 2, 2)});
+  const fs::path png = TempPath("frame.png");
+  ASSERT_TRUE(hgeSdl_SaveFrame(png.c_str())) << hge->System_GetErrorMessage();
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  ASSERT_EQ(argb->w, 64);
+  EXPECT_EQ(static_cast<std::uint32_t*>(argb->pixels)[1], kGreen);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(loaded);
+  fs::remove(png);
+
+  const fs::path nowhere = TempPath("no_such_dir") / "frame.png";
+  EXPECT_FALSE(hgeSdl_SaveFrame(nowhere.c_str()));
+  EXPECT_THAT(hge->System_GetErrorMessage(), ::testing::HasSubstr("Cannot write"));
+  EXPECT_FALSE(fs::exists(nowhere));
+  EXPECT_FALSE(hgeSdl_SaveFrame(nullptr));
+}
+
+TEST(QuadBatchTest, OneRunPerStretchOfTextureAndBlendMode) {
+  QuadBatch batch;
+  hgeQuad a = MakeQuad(1, 0, 0, 1, 1), b = MakeQuad(2, 0, 0, 1, 1), additive = a;
+  additive.blend = BLEND_COLORMUL | BLEND_ALPHAADD;
+  for (const hgeQuad* q : {&a, &a, &a, &b, &b, &a, &additive, &additive, &a}) batch.Add(*q);
+  EXPECT_EQ(batch.RunCount(), 5u);
+  batch.Clear();
+  EXPECT_EQ(batch.RunCount(), 0u);
+}
+
+}  // namespace
+}  // namespace delvora

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# engine_window_e2e.sh -- under a private Xvfb: the engine's window appears with its title, takes the
+# Escape key, and closes; a second run ends on SDL's quit event (as from the close button).
+set -euo pipefail
+check=$1
+work=$(mktemp -d)
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; cat "$work"/out* >&2 2>/dev/null || true; exit 1; }
+
+# A free display number: no lock file and no socket.
+for n in $(seq 90 190); do
+  [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || { display=:$n; break; }
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+
+# Waits for the window titled "Delvora Engine Check"; prints its id.
+find_window() {
+  for _ in $(seq 100); do
+    id=$(xdotool search --name '^Delvora Engine Check$' 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Run 1: the window opens at its size, Escape ends the loop, the window goes away.
+"$check" 30 >"$work/out1" 2>&1 &
+pid=$!
+id=$(find_window) || fail "no window appeared"
+xwininfo -id "$id" | grep -q 'Width: 400' || fail "window is not 400 pixels wide"
+xwininfo -id "$id" | grep -q 'Map State: IsViewable' || fail "window is not shown"
+xdotool windowfocus --sync "$id" 2>/dev/null || true
+for _ in $(seq 20); do
+  kill -0 "$pid" 2>/dev/null || break
+  xdotool key --clearmodifiers Escape
+  sleep 0.2
+done
+wait "$pid" || fail "the program failed"
+grep -qx open "$work/out1" && grep -qx closed "$work/out1" || fail "the program did not open and close"
+xdotool search --name '^Delvora Engine Check$' >/dev/null 2>&1 && fail "the window is still there"
+
+# Run 2: SDL's quit event ends the loop as the window's close button does.
+"$check" 30 >"$work/out2" 2>&1 &
+pid=$!
+find_window >/dev/null || fail "no window appeared the second time"
+kill -TERM "$pid"
+wait "$pid" || fail "the program failed after the quit event"
+grep -qx closed "$work/out2" || fail "the program did not close after the quit event"
+echo "engine window e2e: 1 passed, 0 failed"
