@@ -4,3 +4,9 @@ if(TARGET delvora_game AND TARGET delvora_engine_testing)
     delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game delvora_engine_testing)
   endforeach()
 endif()
+
+# The program itself, started without a display: its failure reports and exit status.
+if(TARGET delvora)
+  add_test(NAME game_program_failures COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/game_program.sh $<TARGET_FILE:delvora> ${DELVORA_RUN_DIR})
+  set_tests_properties(game_program_failures PROPERTIES LABELS program)
+endif()

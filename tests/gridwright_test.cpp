@@ -1,10 +1,11 @@
 // gridwright_test.cpp -- runs the built gridwright on descriptions and checks its grid file, messages and status
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -70,23 +71,32 @@ class GridwrightTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  RunResult Run(const std::vector<std::string>& args) {
+  // Runs gridwright with args; a fileSizeLimit other than 0 caps the size of every file it writes.
+  RunResult Run(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
     std::vector<char*> argv{const_cast<char*>(GRIDWRIGHT_PROGRAM)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     fs::path outPath = dir / "stdout", errPath = dir / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     RunResult result;
-    if (posix_spawn(&pid, GRIDWRIGHT_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
-      int wstatus = 0;
-      waitpid(pid, &wstatus, 0);
-      result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(outFd, 1);
+      dup2(errFd, 2);
+      if (fileSizeLimit != 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        struct rlimit limit {fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      execv(GRIDWRIGHT_PROGRAM, argv.data());
+      _exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    close(outFd);
+    close(errFd);
+    int wstatus = 0;
+    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid)
+      result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     result.out = readFile(outPath);
     result.err = readFile(errPath);
     return result;
@@ -276,6 +286,15 @@ TEST_F(GridwrightTest, FullDiskIsReported) {
     EXPECT_EQ(result.status, 10);
     EXPECT_EQ(result.err, "ERROR: cannot write grid file /dev/full: No space left on device\n");
   }
+}
+
+// A grid file that could be written only in part is emptied, never left with a header that promises more.
+TEST_F(GridwrightTest, PartlyWrittenGridIsEmptied) {
+  writeFile(Input(), "100 100\n0 0 99 0\n");
+  RunResult result = Run({Input().string(), Output().string()}, 4096);
+  EXPECT_EQ(result.status, 10);
+  EXPECT_EQ(result.err, "ERROR: cannot write grid file " + Output().string() + ": File too large\n");
+  EXPECT_EQ(fs::file_size(Output()), 0u);
 }
 
 TEST_F(GridwrightTest, UnreadableDescription) {

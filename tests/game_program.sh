@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# game_program.sh -- the delvora program's failure reports: message, log line and exit status, without a display
+set -u
+program=${1:?usage: game_program.sh <delvora program> <run tree>}
+run=${2:?usage: game_program.sh <delvora program> <run tree>}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/game/data" "$work/elsewhere"
+cp "$program" "$work/game/delvora"
+passed=0
+failed=0
+
+# Runs the copied program from another directory with no display, so the error box cannot be shown
+# and the text goes to standard error; SDL draws nowhere (its dummy driver) unless told otherwise.
+# Expects exit status 1 and the text in both places.
+expect_failure() {
+  local name=$1 text=$2 driver=${3:-dummy} status ok=1
+  (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$driver" "$work/game/delvora") \
+    >"$work/out" 2>"$work/err"
+  status=$?
+  if [ "$status" != 1 ]; then
+    echo "$name: exit status $status, expected 1"; ok=0
+  fi
+  if ! grep -qF "$text" "$work/err" || ! grep -q 'GetLastError=[0-9]' "$work/err"; then
+    echo "$name: standard error lacks '$text' and its error code:"; cat "$work/err"; ok=0
+  fi
+  if ! grep -qF "EXCEPTION: $text" "$work/game/game.log"; then
+    echo "$name: game.log lacks 'EXCEPTION: $text':"; cat "$work/game/game.log"; ok=0
+  fi
+  if [ "$ok" = 1 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
+
+printf '[system]\nScreenWidth=640\n' >"$work/game/game.cfg"
+expect_failure "no MapTexture" "data/MapTexture setting not found in game.cfg"
+
+printf '[data]\nMapTexture=tiles.png\n' >"$work/game/game.cfg"
+expect_failure "no MapGrid" "data/MapGrid setting not found in game.cfg"
+
+printf '[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n' >"$work/game/game.cfg"
+expect_failure "no window" "Game start error: nonesuch not available" nonesuch
+expect_failure "no texture" "Cannot load map texture"
+
+cp "$run/data/tiles.png" "$work/game/data/tiles.png"
+expect_failure "no grid" 'Cannot load grid from data\demo.grid'
+
+printf '\x40\x00\x30\x00\x01' >"$work/game/data/demo.grid"
+expect_failure "short grid" "Cannot read grid dimentions"
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
