@@ -21,22 +21,22 @@ struct FixRule {
 };
 
 constexpr FixRule kFixRules[] = {
-    // a    left    right   upper   lower
-    {1, 21, 20, kKeep, kKeep},
-    {2, kKeep, kKeep, 23, 22},
-    {3, 22, kKeep, 20, kKeep},
-    {4, 23, kKeep, kKeep, 20},
-    {5, kKeep, 22, 21, kKeep},
-    {6, kKeep, 23, kKeep, 21},
-    {7, 5, 3, 1, kKeep},
-    {8, 6, 4, kKeep, 1},
-    {9, 2, kKeep, 4, 3},
-    {10, kKeep, 2, 6, 5},
-    {11, 10, 9, 8, 7},
-    {20, 0, kKeep, kKeep, kKeep},
-    {21, kKeep, 0, kKeep, kKeep},
-    {22, kKeep, kKeep, 0, kKeep},
-    {23, kKeep, kKeep, kKeep, 0},
+    // a   left closed  right closed  upper closed  lower closed
+    {1,   21,          20,           kKeep,        kKeep},
+    {2,   kKeep,       kKeep,        23,           22},
+    {3,   22,          kKeep,        20,           kKeep},
+    {4,   23,          kKeep,        kKeep,        20},
+    {5,   kKeep,       22,           21,           kKeep},
+    {6,   kKeep,       23,           kKeep,        21},
+    {7,   5,           3,            1,            kKeep},
+    {8,   6,           4,            kKeep,        1},
+    {9,   2,           kKeep,        4,            3},
+    {10,  kKeep,       2,            6,            5},
+    {11,  10,          9,            8,            7},
+    {20,  0,           kKeep,        kKeep,        kKeep},
+    {21,  kKeep,       0,            kKeep,        kKeep},
+    {22,  kKeep,       kKeep,        0,            kKeep},
+    {23,  kKeep,       kKeep,        kKeep,        0},
 };
 
 // Neighbour codes that count as closed towards a cell beside them and towards a cell above or below.

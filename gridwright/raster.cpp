@@ -15,10 +15,10 @@ constexpr int kClash = -2;    // the combination is an error
 
 // What a cell becomes when a code is written over it. Rows: the new code; columns: the old one.
 constexpr int kCombination[4][5] = {
-    //                   old: 0         1       2       11      12 to 19
-    /* new 0        */ {0, 0, 0, 0, 0},
-    /* new 1        */ {1, 1, 11, 11, 1},
-    /* new 2        */ {2, 11, 2, 11, 2},
+    //          old:     0         1       2       11      12 to 19
+    /* new 0        */ {0,        0,      0,      0,      0},
+    /* new 1        */ {1,        1,      11,     11,     1},
+    /* new 2        */ {2,        11,     2,      11,     2},
     /* new 12 to 19 */ {kTakeNew, kClash, kClash, kClash, kClash},
 };
 
@@ -153,7 +153,8 @@ void Rasteriser::drawVertical(const VerticalRun& run) {
 // Sweeps the bands of rows from the top; each run is drawn in the bands it crosses, so the work is the
 // number of cells plus, per run, the number of bands it spans.
 void Rasteriser::drawPendingVerticals() {
-  std::sort(pending.begin(), pending.end(), [](const VerticalRun& a, const VerticalRun& b) { return a.top < b.top; });
+  std::sort(pending.begin(), pending.end(),
+            [](const VerticalRun& a, const VerticalRun& b) { return a.top < b.top; });
   active.clear();
   size_t next = 0;
   uint32_t bandTop = 0;
