@@ -117,7 +117,8 @@ void ReadGlyphValues(const char* p, int (&values)[6]) {
   }
 }
 
-// Whole-pixel conversion of widths and line heights: nearest, halves to even.
+// Whole-pixel conversion of widths and line heights: nearest, halves to even (the default rounding
+// mode, which nothing in the program changes).
 float Round(float v) { return std::nearbyint(v); }
 
 }  // namespace

@@ -59,7 +59,8 @@ class hgeFont {
       __attribute__((format(printf, 5, 6)));
   // Formats, breaks lines at spaces so each fits the width w where it can, and places the block in
   // the box (x, y, w, h) by the horizontal and vertical alignment. Text taller than the box runs out
-  // of it. A single word wider than the box keeps a line of its own.
+  // of it. A single word wider than the box keeps a line of its own; when it is the last word the
+  // text still ends there. The block height counts the lines as drawn, each break once.
   void printfb(float x, float y, float w, float h, int align, const char* format, ...)
       __attribute__((format(printf, 7, 8)));
 
