@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "hge_sdl.h"
 #include "key_table.h"
 #include "paths.h"
@@ -33,8 +35,14 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A directory of this process's own, since CTest runs the cases of this suite side by side.
+fs::path TempDirectory() {
+  return fs::path(::testing::TempDir()) / ("delvora_engine_sdl_" + std::to_string(getpid()));
+}
+
 fs::path TempPath(const std::string& name) {
-  return fs::path(::testing::TempDir()) / ("delvora_engine_sdl_" + name);
+  fs::create_directories(TempDirectory());
+  return TempDirectory() / name;
 }
 
 // --- Key table ---
@@ -103,6 +111,7 @@ class SdlEngineTest : public ::testing::Test {
     hge->System_Shutdown();
     hge->Release();
     hgeSdl_UseOffscreen(false);
+    fs::remove_all(TempDirectory());
   }
   HGE* hge = nullptr;
 };
@@ -352,7 +361,7 @@ TEST_F(OffscreenTest, SavedFrameHoldsTheSamePixelsAndFailedSavesLeaveNoFile) {
   SDL_FreeSurface(loaded);
   fs::remove(png);
 
-  const fs::path nowhere = TempPath("no_such_dir") / "frame.png";
+  const fs::path nowhere = TempDirectory() / "no_such_dir" / "frame.png";
   EXPECT_FALSE(hgeSdl_SaveFrame(nowhere.c_str()));
   EXPECT_THAT(hge->System_GetErrorMessage(), ::testing::HasSubstr("Cannot write"));
   EXPECT_FALSE(fs::exists(nowhere));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # engine_window_e2e.sh -- under a private Xvfb: the engine's window appears with its title, takes the
-# Escape key, and closes; a second run ends on SDL's quit event (as from the close button).
+# Escape key (even a tap shorter than a frame), and closes; a second run ends on SDL's quit event, as
+# the window's close button sends it.
 set -euo pipefail
 check=$1
 work=$(mktemp -d)
@@ -28,18 +29,17 @@ find_window() {
   return 1
 }
 
-# Run 1: the window opens at its size, Escape ends the loop, the window goes away.
+# Run 1: the window opens at its size, a tap of Escape ends the loop, the window goes away.
 "$check" 30 >"$work/out1" 2>&1 &
 pid=$!
 id=$(find_window) || fail "no window appeared"
 xwininfo -id "$id" | grep -q 'Width: 400' || fail "window is not 400 pixels wide"
 xwininfo -id "$id" | grep -q 'Map State: IsViewable' || fail "window is not shown"
 xdotool windowfocus --sync "$id" 2>/dev/null || true
-for _ in $(seq 20); do
-  kill -0 "$pid" 2>/dev/null || break
-  xdotool key --clearmodifiers Escape
-  sleep 0.2
-done
+# One short tap, released long before the next frame would see the key still down: it must count.
+xdotool key --delay 0 Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "one tap of Escape did not end the loop"; }
 wait "$pid" || fail "the program failed"
 grep -qx open "$work/out1" && grep -qx closed "$work/out1" || fail "the program did not open and close"
 xdotool search --name '^Delvora Engine Check$' >/dev/null 2>&1 && fail "the window is still there"

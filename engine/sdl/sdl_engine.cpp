@@ -140,17 +140,22 @@ bool SdlEngine::System_Start() {
   return true;
 }
 
+// The key table holds the keys down now, and also those pressed since the last frame and already
+// let go, so that a tap shorter than a frame still shows for one frame.
 bool SdlEngine::PumpEvents() {
   if (offscreen) return true;
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
   bool open = true;
+  pressedThisFrame.clear();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+    if (event.type == SDL_KEYDOWN) pressedThisFrame.push_back(event.key.keysym.scancode);
   }
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
   FillKeyTable(state, count, keys);
+  for (SDL_Scancode scancode : pressedThisFrame) HoldKey(scancode, keys);
   return open;
 }
 
@@ -172,7 +177,7 @@ void SdlEngine::PaceFrame() {
   const Uint64 second = SDL_GetPerformanceFrequency();
   const Uint64 due = lastTick + second / kPacedFramesPerSecond;
   const Uint64 now = SDL_GetPerformanceCounter();
-  if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / second));
+  if (now < due) SDL_Delay(static_cast<Uint32>(((due - now) * 1000 + second - 1) / second));
 }
 
 bool SdlEngine::Input_GetKeyState(int key) {
