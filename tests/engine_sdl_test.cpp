@@ -368,6 +368,36 @@ TEST_F(OffscreenTest, SavedFrameHoldsTheSamePixelsAndFailedSavesLeaveNoFile) {
   EXPECT_FALSE(hgeSdl_SaveFrame(nullptr));
 }
 
+// Frame callbacks take no arguments; these carry what the timer test sees.
+HGE* timedEngine = nullptr;
+std::vector<std::pair<float, int>> timedFrames;  // delta and FPS of each frame
+
+TEST_F(OffscreenTest, TimerGivesFrameTimesAndCountsTheFramesOfEachWholeSecond) {
+  timedEngine = hge;
+  timedFrames.clear();
+  hge->System_SetState(HGE_FRAMEFUNC, [] {
+    timedFrames.emplace_back(timedEngine->Timer_GetDelta(), timedEngine->Timer_GetFPS());
+    float total = 0.0f;
+    for (const auto& frame : timedFrames) total += frame.first;
+    return total >= 1.25f;
+  });
+  hge->System_SetState(HGE_RENDERFUNC, [] {
+    timedEngine->Gfx_BeginScene();
+    timedEngine->Gfx_EndScene();
+    return false;
+  });
+  ASSERT_TRUE(hge->System_Start());
+  // Frames up to the one that completes the first second see 0; from then on, that frame count.
+  double total = 0.0;
+  std::size_t firstCounted = 0;
+  while (firstCounted < timedFrames.size() && (total += timedFrames[firstCounted].first) < 1.0) ++firstCounted;
+  ASSERT_LT(firstCounted + 1, timedFrames.size());
+  for (std::size_t i = 0; i + 1 < firstCounted; ++i) EXPECT_EQ(timedFrames[i].second, 0) << "frame " << i;
+  const int fps = timedFrames.back().second;
+  EXPECT_NEAR(fps, static_cast<double>(firstCounted + 1), 1.0);
+  for (const auto& frame : timedFrames) EXPECT_GE(frame.first, 0.0f);
+}
+
 TEST(QuadBatchTest, OneRunPerStretchOfTextureAndBlendMode) {
   QuadBatch batch;
   hgeQuad a = MakeQuad(1, 0, 0, 1, 1), b = MakeQuad(2, 0, 0, 1, 1), additive = a;

@@ -51,4 +51,13 @@ find_window >/dev/null || fail "no window appeared the second time"
 kill -TERM "$pid"
 wait "$pid" || fail "the program failed after the quit event"
 grep -qx closed "$work/out2" || fail "the program did not close after the quit event"
+# Run 3: full screen covers the whole desktop, whatever the configured size.
+"$check" 30 fullscreen >"$work/out3" 2>&1 &
+pid=$!
+id=$(find_window) || fail "no full-screen window appeared"
+for _ in $(seq 30); do xwininfo -id "$id" | grep -q 'Width: 1024' && break; sleep 0.1; done
+xwininfo -id "$id" | grep -q 'Width: 1024' || { kill "$pid"; fail "the full-screen window does not cover the desktop"; }
+xwininfo -id "$id" | grep -q 'Height: 768' || { kill "$pid"; fail "the full-screen window does not cover the desktop"; }
+kill -TERM "$pid"
+wait "$pid" || fail "the full-screen program failed"
 echo "engine window e2e: 1 passed, 0 failed"

@@ -19,6 +19,16 @@ constexpr int kPacedFramesPerSecond = 60;
 
 bool offscreenChosen = false;
 
+// A window over the whole desktop. It is made at the desktop's size and place as well, so that it
+// covers the screen even where no window manager acts on the full-screen request.
+SDL_Window* CreateFullScreenWindow(const char* title) {
+  SDL_DisplayMode desktop;
+  SDL_Rect bounds;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) return nullptr;
+  return SDL_CreateWindow(title, bounds.x, bounds.y, desktop.w, desktop.h,
+                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+}
+
 }  // namespace
 
 bool OffscreenChosen() { return offscreenChosen; }
@@ -74,9 +84,9 @@ bool SdlEngine::System_Initiate() {
 bool SdlEngine::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail();
   sdlStarted = true;
-  const Uint32 flags = states.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window = SDL_CreateWindow(states.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            states.screenWidth, states.screenHeight, flags);
+  window = states.windowed ? SDL_CreateWindow(states.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, states.screenWidth, states.screenHeight, 0)
+                           : CreateFullScreenWindow(states.title.c_str());
   if (!window) return Fail();
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
