@@ -20,8 +20,10 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
 
-# Waits for the window titled "Delvora Engine Check"; prints its id.
+# Waits until the program has shown its first frame (SDL may replace its first window while making
+# the renderer), then prints the id of the window titled "Delvora Engine Check".
 find_window() {
+  for _ in $(seq 100); do grep -qx open "$1" 2>/dev/null && break; sleep 0.1; done
   for _ in $(seq 100); do
     id=$(xdotool search --name '^Delvora Engine Check$' 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -32,7 +34,7 @@ find_window() {
 # Run 1: the window opens at its size, a tap of Escape ends the loop, the window goes away.
 "$check" 30 >"$work/out1" 2>&1 &
 pid=$!
-id=$(find_window) || fail "no window appeared"
+id=$(find_window "$work/out1") || fail "no window appeared"
 xwininfo -id "$id" | grep -q 'Width: 400' || fail "window is not 400 pixels wide"
 xwininfo -id "$id" | grep -q 'Map State: IsViewable' || fail "window is not shown"
 xdotool windowfocus --sync "$id" 2>/dev/null || true
@@ -47,14 +49,14 @@ xdotool search --name '^Delvora Engine Check$' >/dev/null 2>&1 && fail "the wind
 # Run 2: SDL's quit event ends the loop as the window's close button does.
 "$check" 30 >"$work/out2" 2>&1 &
 pid=$!
-find_window >/dev/null || fail "no window appeared the second time"
+find_window "$work/out2" >/dev/null || fail "no window appeared the second time"
 kill -TERM "$pid"
 wait "$pid" || fail "the program failed after the quit event"
 grep -qx closed "$work/out2" || fail "the program did not close after the quit event"
 # Run 3: full screen covers the whole desktop, whatever the configured size.
 "$check" 30 fullscreen >"$work/out3" 2>&1 &
 pid=$!
-id=$(find_window) || fail "no full-screen window appeared"
+id=$(find_window "$work/out3") || fail "no full-screen window appeared"
 for _ in $(seq 30); do xwininfo -id "$id" | grep -q 'Width: 1024' && break; sleep 0.1; done
 xwininfo -id "$id" | grep -q 'Width: 1024' || { kill "$pid"; fail "the full-screen window does not cover the desktop"; }
 xwininfo -id "$id" | grep -q 'Height: 768' || { kill "$pid"; fail "the full-screen window does not cover the desktop"; }
