@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 namespace gridwright {
 namespace {
@@ -85,11 +84,17 @@ constexpr FixTable kFixed = makeFixTable();
 // Codes that the pass may change: the straights and crossings of a raw grid.
 constexpr std::array<uint8_t, 256> kNeedsFix = closedLookup({1, 2, 11});
 
-// Code of a cell holding a, given its four neighbours (0 for a neighbour outside the grid).
-uint8_t fixedCode(uint8_t a, uint8_t left, uint8_t right, uint8_t up, uint8_t down) {
-  unsigned closed = kIsClosedLeftRight[left] * kLeft | kIsClosedLeftRight[right] * kRight |
-                    kIsClosedAboveBelow[up] * kUp | kIsClosedAboveBelow[down] * kDown;
-  return kFixed[a][closed];
+unsigned closedAboveBelow(uint8_t up, uint8_t down) {
+  return kIsClosedAboveBelow[up] * kUp | kIsClosedAboveBelow[down] * kDown;
+}
+
+// Whether a fixed cell counts as closed towards a straight or crossing on its right, from its raw code
+// and its upper and lower neighbours. Only a 0 or a 2 is closed among the fixed codes of 1, 2 and 11; a
+// 1 or an 11 becomes one of them only when its right neighbour is closed, which a straight or crossing
+// is not; and what a 2 becomes does not depend on its left and right. So the left neighbour is judged as
+// if its own left and right were open, and a row is fixed without waiting for the cell before.
+bool closedAfterFix(uint8_t raw, uint8_t up, uint8_t down) {
+  return kIsClosedLeftRight[kFixed[raw][closedAboveBelow(up, down)]];
 }
 
 uint64_t loadWord(const uint8_t* p) {
@@ -103,61 +108,39 @@ constexpr uint32_t byteAt(unsigned shift) {
   return std::endian::native == std::endian::little ? shift / 8 : 7 - shift / 8;
 }
 
-// Fixes one row from left to right; above and below are the neighbouring rows (all zeros beyond the grid).
-// Only the cells that are not empty are visited, so the left neighbour of a visited cell is either the
-// last one visited, whose fixed code is kept at hand, or an empty cell.
-class RowFixer {
- public:
-  RowFixer(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t width)
-      : row(row), above(above), below(below), width(width) {}
-
-  // Fixes the cell at x in place. Cells come from left to right, and none that is not empty is skipped.
-  void fixCell(uint32_t x) {
-    uint8_t a = row[x];
-    if (kNeedsFix[a]) {
-      uint8_t left = afterLast == x ? lastCode : 0;
-      uint8_t right = x + 1 < width ? row[x + 1] : 0;
-      a = fixedCode(a, left, right, above[x], below[x]);
-      row[x] = a;
-    }
-    afterLast = x + 1;
-    lastCode = a;
-  }
-
- private:
-  uint8_t* row;
+// The three rows around the one being fixed, and where its fixed codes go.
+struct RowFix {
+  const uint8_t* row;
   const uint8_t* above;
   const uint8_t* below;
+  uint8_t* fixed;
   uint32_t width;
-  uint32_t afterLast = 0;  // column after the last cell visited
-  uint8_t lastCode = 0;    // its code once fixed; 0 also stands for the empty cell left of the row
+
+  void fixCell(uint32_t x) const {
+    uint8_t a = row[x];
+    if (!kNeedsFix[a]) return;
+    bool leftClosed = x == 0 || closedAfterFix(row[x - 1], above[x - 1], below[x - 1]);
+    uint8_t right = x + 1 < width ? row[x + 1] : 0;
+    unsigned closed = leftClosed * kLeft | kIsClosedLeftRight[right] * kRight | closedAboveBelow(above[x], below[x]);
+    fixed[x] = kFixed[a][closed];
+  }
 };
 
-void fixRow(uint8_t* row, const uint8_t* above, const uint8_t* below, uint32_t width) {
-  RowFixer fixer(row, above, below, width);
+}  // namespace
+
+void fixRow(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width) {
+  std::memcpy(fixed, row, width);
+  const RowFix fix{row, above, below, fixed, width};
   uint32_t x = 0;
   // Most cells of a map are empty: look at eight at a time and visit only those that are not.
   for (; x + 8 <= width; x += 8) {
     for (uint64_t word = loadWord(row + x); word != 0;) {
       unsigned shift = unsigned(__builtin_ctzll(word)) & ~7u;
       word &= ~(uint64_t(0xFF) << shift);
-      fixer.fixCell(x + byteAt(shift));
+      fix.fixCell(x + byteAt(shift));
     }
   }
-  for (; x < width; ++x) fixer.fixCell(x);
-}
-
-}  // namespace
-
-void fixGrid(Grid& grid) {
-  uint32_t width = grid.gridWidth;
-  std::vector<uint8_t> emptyRow(width, 0);
-  for (uint32_t y = 0; y < grid.gridHeight; ++y) {
-    uint8_t* row = &grid.cells[size_t(y) * width];
-    const uint8_t* above = y > 0 ? row - width : emptyRow.data();
-    const uint8_t* below = y + 1 < grid.gridHeight ? row + width : emptyRow.data();
-    fixRow(row, above, below, width);
-  }
+  for (; x < width; ++x) fix.fixCell(x);
 }
 
 }  // namespace gridwright

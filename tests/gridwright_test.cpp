@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler.h"
+#include "gridwright_reference.h"
 #include "scan.h"
 
 namespace {
@@ -314,26 +315,36 @@ struct InMemoryResult {
   int status = -1;
   std::string message;
   std::string grid;
+
+  bool operator==(const InMemoryResult&) const = default;
 };
 
-InMemoryResult compileInMemory(const std::string& description, bool batchVerticals) {
+InMemoryResult compileInMemory(const std::string& description, bool checkFirst) {
   gridwright::Options options;
-  options.batchVerticals = batchVerticals;
+  options.checkFirst = checkFirst;
   InMemoryResult result;
   result.status =
       gridwright::compileBuffer(description.data(), description.size(), result.grid, result.message, options);
   return result;
 }
 
-// Random polylines of every direction, crossing one another, on a 128 x 96 grid; some end in an error.
+InMemoryResult compileWithReference(const std::string& description) {
+  InMemoryResult result;
+  result.status =
+      gridwright::reference::compileBuffer(description.data(), description.size(), result.grid, result.message);
+  return result;
+}
+
+// Random polylines of every direction, crossing one another, on a small grid; some end in an error. Now
+// and then a point is moved off the grid or off the two-columns-per-row slope.
 std::string randomDescription(unsigned seed) {
   std::mt19937 random(seed);
   auto below = [&](unsigned n) { return unsigned(random() % n); };
-  const int width = 128, height = 96;
+  const int width = 8 + int(below(120)), height = 4 + int(below(92));
   std::ostringstream description;
   description << width << ' ' << height << '\n';
   for (unsigned line = 0, lines = 2 + below(12); line < lines; ++line) {
-    int x = int(below(width)), y = int(below(height));
+    int x = int(below(unsigned(width))), y = int(below(unsigned(height)));
     description << x << ' ' << y;
     for (unsigned point = 0, points = 1 + below(6); point < points; ++point) {
       int kind = int(below(7)), n = 1 + int(below(40));  // 0 to 2 horizontal, 3 to 5 vertical, 6 diagonal
@@ -345,6 +356,8 @@ std::string randomDescription(unsigned seed) {
         x += 2 * sx * n;
         y += sy * n;
       }
+      if (below(150) == 0) x += 1 + int(below(3));  // a wrong direction, or a point off the right side
+      if (below(150) == 0) y = height + int(below(3));
       description << ' ' << x << ' ' << y;
     }
     description << '\n';
@@ -352,21 +365,24 @@ std::string randomDescription(unsigned seed) {
   return description.str();
 }
 
-// Vertical segments are drawn late, in bands of rows; every grid, message and status must be the same as
-// when each segment is drawn at once.
-TEST(BatchedVerticalsTest, SameResultAsDrawingAtOnce) {
-  int compiled = 0;
-  for (unsigned seed = 1; seed <= 400; ++seed) {
+// The compiler draws, fixes and writes one row at a time; its grid file, message and status must be those
+// of drawing the whole grid segment by segment and fixing it in place, whether it looks for a combination
+// error before writing or empties the grid file after finding one.
+TEST(RowByRowTest, SameResultAsWholeGrid) {
+  int outcomes[11] = {};
+  for (unsigned seed = 1; seed <= 1500; ++seed) {
     std::string description = randomDescription(seed);
-    InMemoryResult batched = compileInMemory(description, true);
-    InMemoryResult direct = compileInMemory(description, false);
+    InMemoryResult expected = compileWithReference(description);
     SCOPED_TRACE(description);
-    ASSERT_EQ(batched.status, direct.status);
-    ASSERT_EQ(batched.message, direct.message);
-    ASSERT_EQ(batched.grid, direct.grid);
-    compiled += batched.status == 0;
+    ASSERT_EQ(compileInMemory(description, false), expected) << expected.message;
+    ASSERT_EQ(compileInMemory(description, true), expected) << expected.message;
+    ++outcomes[expected.status];
   }
-  EXPECT_GT(compiled, 50);  // enough of the descriptions draw without a combination error
+  // Enough of them compile, and enough end in each error that the row-by-row drawing must get right.
+  EXPECT_GT(outcomes[gridwright::kOk], 100);
+  EXPECT_GT(outcomes[gridwright::kCombinationError], 100);
+  EXPECT_GT(outcomes[gridwright::kDirectionError], 20);
+  EXPECT_GT(outcomes[gridwright::kOutsideError], 20);
 }
 
 // The description's numbers must read exactly as the C library's "%u %u%n" reads them.
