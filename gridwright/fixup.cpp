@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace gridwright {
 namespace {
 
@@ -126,21 +130,105 @@ struct RowFix {
   }
 };
 
-}  // namespace
+#if defined(__x86_64__)
+#define GRIDWRIGHT_VECTOR_FIXUP 1
 
-void fixRow(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width) {
-  std::memcpy(fixed, row, width);
-  const RowFix fix{row, above, below, fixed, width};
-  uint32_t x = 0;
+// The code of each set of open sides: what an 11, open on all four, becomes with the others closed.
+constexpr std::array<uint8_t, 16> makeCodeOfSides() {
+  std::array<uint8_t, 16> codes{};
+  for (unsigned sides = 0; sides < 16; ++sides) codes[sides] = kFixed[11][15 & ~sides];
+  return codes;
+}
+constexpr std::array<uint8_t, 16> kCodeOfSides = makeCodeOfSides();
+
+// The open sides of the codes that the pass changes.
+constexpr struct {
+  uint8_t code;
+  uint8_t sides;
+} kRawSides[] = {{1, kLeft | kRight}, {2, kUp | kDown}, {11, kLeft | kRight | kUp | kDown}};
+
+__attribute__((target("avx2"))) __m256i load32(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <size_t N>
+__attribute__((target("avx2"))) __m256i isOneOf(__m256i v, const uint8_t (&codes)[N]) {
+  __m256i any = _mm256_setzero_si256();
+  for (uint8_t code : codes) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(char(code))));
+  return any;
+}
+
+// Thirty-two cells from x at once, x - 1 and x + 32 inside the row: each cell's open sides without those
+// that face a closed neighbour, as in fixCell.
+__attribute__((target("avx2"))) void fixCells32(const RowFix& fix, uint32_t x) {
+  __m256i a = load32(fix.row + x);
+  __m256i up = isOneOf(load32(fix.above + x), kClosedAboveBelow);
+  __m256i down = isOneOf(load32(fix.below + x), kClosedAboveBelow);
+  __m256i left = load32(fix.row + x - 1);
+  __m256i leftStraight = _mm256_xor_si256(isOneOf(load32(fix.above + x - 1), kClosedAboveBelow),
+                                          isOneOf(load32(fix.below + x - 1), kClosedAboveBelow));
+  // A vertical straight on the left stays closed unless exactly one of its ends is closed (closedAfterFix).
+  __m256i leftClosed = _mm256_blendv_epi8(isOneOf(left, kClosedLeftRight), _mm256_xor_si256(leftStraight, _mm256_set1_epi8(-1)),
+                                          _mm256_cmpeq_epi8(left, _mm256_set1_epi8(2)));
+  __m256i rightClosed = isOneOf(load32(fix.row + x + 1), kClosedLeftRight);
+  __m256i closed = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(leftClosed, _mm256_set1_epi8(kLeft)), _mm256_and_si256(rightClosed, _mm256_set1_epi8(kRight))),
+      _mm256_or_si256(_mm256_and_si256(up, _mm256_set1_epi8(kUp)), _mm256_and_si256(down, _mm256_set1_epi8(kDown))));
+  __m256i sides = _mm256_setzero_si256(), changes = _mm256_setzero_si256();
+  for (const auto& raw : kRawSides) {
+    __m256i is = _mm256_cmpeq_epi8(a, _mm256_set1_epi8(char(raw.code)));
+    sides = _mm256_or_si256(sides, _mm256_and_si256(is, _mm256_set1_epi8(char(raw.sides))));
+    changes = _mm256_or_si256(changes, is);
+  }
+  __m128i codes128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCodeOfSides.data()));
+  __m256i codes = _mm256_broadcastsi128_si256(codes128);
+  __m256i fixedCodes = _mm256_shuffle_epi8(codes, _mm256_andnot_si256(closed, sides));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(fix.fixed + x), _mm256_blendv_epi8(a, fixedCodes, changes));
+}
+
+// Fixes the row 32 cells at a time, leaving out the first and the last; returns the column after the last
+// cell fixed.
+__attribute__((target("avx2"))) uint32_t fixRowVector(const RowFix& fix) {
+  uint32_t x = 1;
+  for (; x + 33 <= fix.width; x += 32)
+    if (!_mm256_testz_si256(load32(fix.row + x), load32(fix.row + x))) fixCells32(fix, x);
+  return x;
+}
+#endif
+
+// Fixes the cells from column `from` on, one at a time; the row is already copied into fixed.
+void fixCellsFrom(const RowFix& fix, uint32_t from) {
+  uint32_t x = from;
   // Most cells of a map are empty: look at eight at a time and visit only those that are not.
-  for (; x + 8 <= width; x += 8) {
-    for (uint64_t word = loadWord(row + x); word != 0;) {
+  for (; x + 8 <= fix.width; x += 8) {
+    for (uint64_t word = loadWord(fix.row + x); word != 0;) {
       unsigned shift = unsigned(__builtin_ctzll(word)) & ~7u;
       word &= ~(uint64_t(0xFF) << shift);
       fix.fixCell(x + byteAt(shift));
     }
   }
-  for (; x < width; ++x) fix.fixCell(x);
+  for (; x < fix.width; ++x) fix.fixCell(x);
+}
+
+}  // namespace
+
+void fixRowPlain(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width) {
+  std::memcpy(fixed, row, width);
+  fixCellsFrom(RowFix{row, above, below, fixed, width}, 0);
+}
+
+void fixRow(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width) {
+  std::memcpy(fixed, row, width);
+  const RowFix fix{row, above, below, fixed, width};
+  uint32_t from = 0;
+#ifdef GRIDWRIGHT_VECTOR_FIXUP
+  static const bool vector = __builtin_cpu_supports("avx2");
+  if (vector && width >= 34) {
+    fix.fixCell(0);
+    from = fixRowVector(fix);
+  }
+#endif
+  fixCellsFrom(fix, from);
 }
 
 }  // namespace gridwright

@@ -10,4 +10,7 @@ namespace gridwright {
 // below still raw (below). Rows beyond the grid are all zeros; all four are width bytes.
 void fixRow(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width);
 
+// The same, one cell at a time, as fixRow does on processors without wide vectors.
+void fixRowPlain(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width);
+
 }  // namespace gridwright
