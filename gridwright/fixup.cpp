@@ -151,37 +151,55 @@ __attribute__((target("avx2"))) __m256i load32(const uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-template <size_t N>
-__attribute__((target("avx2"))) __m256i isOneOf(__m256i v, const uint8_t (&codes)[N]) {
-  __m256i any = _mm256_setzero_si256();
-  for (uint8_t code : codes) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(char(code))));
-  return any;
+// Which codes from 0 to 31 count as closed towards a cell beside them, as two tables of sixteen.
+constexpr std::array<uint8_t, 32> makeClosedBeside() {
+  std::array<uint8_t, 32> closed{};
+  for (size_t code = 0; code < closed.size(); ++code) closed[code] = kIsClosedLeftRight[code] ? 0xFF : 0;
+  return closed;
+}
+alignas(16) constexpr std::array<uint8_t, 32> kClosedBeside = makeClosedBeside();
+
+// All ones in the cells (codes 0 to 31) that count as closed towards a cell beside them.
+__attribute__((target("avx2"))) __m256i closedBeside(__m256i v) {
+  const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kClosedBeside.data())));
+  const __m256i high =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kClosedBeside.data() + 16)));
+  // Bit 4 of each code, moved to bit 7, picks the table.
+  return _mm256_blendv_epi8(_mm256_shuffle_epi8(low, v), _mm256_shuffle_epi8(high, v), _mm256_slli_epi16(v, 3));
 }
 
-// Thirty-two cells from x at once, x - 1 and x + 32 inside the row: each cell's open sides without those
-// that face a closed neighbour, as in fixCell.
-__attribute__((target("avx2"))) void fixCells32(const RowFix& fix, uint32_t x) {
-  __m256i a = load32(fix.row + x);
-  __m256i up = isOneOf(load32(fix.above + x), kClosedAboveBelow);
-  __m256i down = isOneOf(load32(fix.below + x), kClosedAboveBelow);
+// All ones in the cells that count as closed towards a cell above or below them: 0 and 1.
+__attribute__((target("avx2"))) __m256i closedAboveBelow(__m256i v) {
+  static_assert(sizeof kClosedAboveBelow == 2 && kClosedAboveBelow[0] == 0 && kClosedAboveBelow[1] == 1);
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(1)), v);
+}
+
+__attribute__((target("avx2"))) __m256i sideBits(__m256i closed, uint8_t side) {
+  return _mm256_and_si256(closed, _mm256_set1_epi8(char(side)));
+}
+
+// Thirty-two cells a from x on at once, x - 1 and x + 32 inside the row: each cell's open sides without
+// those that face a closed neighbour, as in fixCell.
+__attribute__((target("avx2"))) void fixCells32(const RowFix& fix, uint32_t x, __m256i a) {
+  __m256i up = closedAboveBelow(load32(fix.above + x));
+  __m256i down = closedAboveBelow(load32(fix.below + x));
   __m256i left = load32(fix.row + x - 1);
-  __m256i leftStraight = _mm256_xor_si256(isOneOf(load32(fix.above + x - 1), kClosedAboveBelow),
-                                          isOneOf(load32(fix.below + x - 1), kClosedAboveBelow));
   // A vertical straight on the left stays closed unless exactly one of its ends is closed (closedAfterFix).
-  __m256i leftClosed = _mm256_blendv_epi8(isOneOf(left, kClosedLeftRight), _mm256_xor_si256(leftStraight, _mm256_set1_epi8(-1)),
+  __m256i leftStraightOpen =
+      _mm256_xor_si256(closedAboveBelow(load32(fix.above + x - 1)), closedAboveBelow(load32(fix.below + x - 1)));
+  __m256i leftClosed = _mm256_blendv_epi8(closedBeside(left), _mm256_xor_si256(leftStraightOpen, _mm256_set1_epi8(-1)),
                                           _mm256_cmpeq_epi8(left, _mm256_set1_epi8(2)));
-  __m256i rightClosed = isOneOf(load32(fix.row + x + 1), kClosedLeftRight);
-  __m256i closed = _mm256_or_si256(
-      _mm256_or_si256(_mm256_and_si256(leftClosed, _mm256_set1_epi8(kLeft)), _mm256_and_si256(rightClosed, _mm256_set1_epi8(kRight))),
-      _mm256_or_si256(_mm256_and_si256(up, _mm256_set1_epi8(kUp)), _mm256_and_si256(down, _mm256_set1_epi8(kDown))));
+  __m256i rightClosed = closedBeside(load32(fix.row + x + 1));
+  __m256i closed = _mm256_or_si256(_mm256_or_si256(sideBits(leftClosed, kLeft), sideBits(rightClosed, kRight)),
+                                   _mm256_or_si256(sideBits(up, kUp), sideBits(down, kDown)));
   __m256i sides = _mm256_setzero_si256(), changes = _mm256_setzero_si256();
   for (const auto& raw : kRawSides) {
     __m256i is = _mm256_cmpeq_epi8(a, _mm256_set1_epi8(char(raw.code)));
-    sides = _mm256_or_si256(sides, _mm256_and_si256(is, _mm256_set1_epi8(char(raw.sides))));
+    sides = _mm256_or_si256(sides, sideBits(is, raw.sides));
     changes = _mm256_or_si256(changes, is);
   }
-  __m128i codes128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCodeOfSides.data()));
-  __m256i codes = _mm256_broadcastsi128_si256(codes128);
+  const __m256i codes =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kCodeOfSides.data())));
   __m256i fixedCodes = _mm256_shuffle_epi8(codes, _mm256_andnot_si256(closed, sides));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(fix.fixed + x), _mm256_blendv_epi8(a, fixedCodes, changes));
 }
@@ -190,8 +208,13 @@ __attribute__((target("avx2"))) void fixCells32(const RowFix& fix, uint32_t x) {
 // cell fixed.
 __attribute__((target("avx2"))) uint32_t fixRowVector(const RowFix& fix) {
   uint32_t x = 1;
-  for (; x + 33 <= fix.width; x += 32)
-    if (!_mm256_testz_si256(load32(fix.row + x), load32(fix.row + x))) fixCells32(fix, x);
+  for (; x + 33 <= fix.width; x += 32) {
+    __m256i a = load32(fix.row + x);
+    if (_mm256_testz_si256(a, a))
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(fix.fixed + x), a);
+    else
+      fixCells32(fix, x, a);
+  }
   return x;
 }
 #endif
@@ -218,17 +241,19 @@ void fixRowPlain(const uint8_t* row, const uint8_t* above, const uint8_t* below,
 }
 
 void fixRow(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width) {
-  std::memcpy(fixed, row, width);
   const RowFix fix{row, above, below, fixed, width};
-  uint32_t from = 0;
 #ifdef GRIDWRIGHT_VECTOR_FIXUP
   static const bool vector = __builtin_cpu_supports("avx2");
   if (vector && width >= 34) {
+    fixed[0] = row[0];
     fix.fixCell(0);
-    from = fixRowVector(fix);
+    uint32_t from = fixRowVector(fix);
+    std::memcpy(fixed + from, row + from, width - from);
+    fixCellsFrom(fix, from);
+    return;
   }
 #endif
-  fixCellsFrom(fix, from);
+  fixRowPlain(row, above, below, fixed, width);
 }
 
 }  // namespace gridwright

@@ -77,14 +77,64 @@ constexpr uint32_t kStartWrite = 0;
 constexpr uint32_t stepWrite(uint32_t k, uint32_t cell) { return 1 + 4 * k + cell; }
 constexpr uint32_t endWrite(uint32_t steps) { return 1 + 4 * steps; }
 
-// Straights never clash, so a run of them is one table lookup per cell.
-void drawStraight(uint8_t* cell, uint32_t count, uint32_t code) {
-  const std::array<uint8_t, 256>& combine = kCombined[code];
-  for (uint32_t i = 0; i < count; ++i) {
-    assert(combine[cell[i]] != kClashCode);
-    cell[i] = combine[cell[i]];
-  }
+// A straight written over a cell gives a crossing where the cell holds one of two codes, and the straight
+// itself everywhere else: so a run of straights is drawn with comparisons, many cells at once.
+struct StraightRule {
+  uint8_t code;
+  uint8_t crossingOver[2];
+};
+
+constexpr StraightRule makeStraightRule(uint8_t code) {
+  StraightRule rule{code, {0, 0}};
+  int found = 0;
+  for (int old = 0; old < 20; ++old)
+    if (oldColumn(old) >= 0 && kCombined[code][old] == 11 && found < 2) rule.crossingOver[found++] = uint8_t(old);
+  return rule;
 }
+
+constexpr bool matchesCombination(const StraightRule& rule) {
+  for (int old = 0; old < 20; ++old) {
+    if (oldColumn(old) < 0) continue;  // a code that a raw row never holds
+    bool crossing = old == rule.crossingOver[0] || old == rule.crossingOver[1];
+    if (kCombined[rule.code][old] != (crossing ? 11 : rule.code)) return false;
+  }
+  return true;
+}
+
+constexpr StraightRule kHorizontal = makeStraightRule(1);
+static_assert(matchesCombination(kHorizontal));
+
+void drawHorizontal(uint8_t* cell, uint32_t count) {
+  const uint8_t code = kHorizontal.code, over0 = kHorizontal.crossingOver[0], over1 = kHorizontal.crossingOver[1];
+  for (uint32_t i = 0; i < count; ++i) cell[i] = cell[i] == over0 || cell[i] == over1 ? 11 : code;
+}
+
+// The cells of one step of a diagonal that lie in the step's first row (half 0) and in its second (half 1),
+// in writing order.
+struct HalfStep {
+  int dx[2];
+  uint8_t code[2];
+  uint32_t cell[2];  // place among the step's four cells
+};
+
+constexpr std::array<std::array<HalfStep, 2>, 4> makeHalfSteps() {
+  std::array<std::array<HalfStep, 2>, 4> halves{};
+  for (int direction = 0; direction < 4; ++direction) {
+    int filled[2] = {0, 0};
+    for (uint32_t c = 0; c < 4; ++c) {
+      const StepCell& cell = kSteps[direction].cells[c];
+      int half = cell.dy == 0 ? 0 : 1;
+      HalfStep& h = halves[direction][half];
+      h.dx[filled[half]] = cell.dx;
+      h.code[filled[half]] = cell.code;
+      h.cell[filled[half]] = c;
+      ++filled[half];
+    }
+  }
+  return halves;
+}
+
+constexpr std::array<std::array<HalfStep, 2>, 4> kHalfSteps = makeHalfSteps();
 
 }  // namespace
 
@@ -137,7 +187,12 @@ void RowRasteriser::Advance(uint32_t y, uint8_t* row) {
   StartSegments(y);
   if (row) {
     std::memset(row, 0, gridWidth);
-    for (const ActiveSegment& segment : active) DrawSegmentRow(segment, y, row);
+    for (const ActiveSegment& segment : active) {
+      if (segment.segment.IsVertical())  // by far the most common: one cell
+        row[segment.segment.lastX] = kCombined[2][row[segment.segment.lastX]];
+      else
+        DrawSegmentRow(segment, y, row);
+    }
   }
   if (endingIn[y] == 0) return;
   auto ended = [y](const ActiveSegment& segment) { return segment.segment.Bottom() == y; };
@@ -148,35 +203,34 @@ void RowRasteriser::Advance(uint32_t y, uint8_t* row) {
 inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
   const Segment& s = active.segment;
   if (s.IsVertical()) {
-    drawStraight(row + s.lastX, 1, 2);
+    row[s.lastX] = kCombined[2][row[s.lastX]];
   } else if (s.IsHorizontal()) {
     uint32_t left = std::min(s.lastX, s.nextX);
-    drawStraight(row + left, std::max(s.lastX, s.nextX) - left + 1, 1);
+    drawHorizontal(row + left, std::max(s.lastX, s.nextX) - left + 1);
   } else {
     DrawDiagonalRow(active, y, row);
   }
 }
 
-// A diagonal's cells in row y, d rows from its start: the lower (or upper) half of step d - 1 and the
-// upper (or lower) half of step d, whose anchor lies in row y; in drawing order.
+// A diagonal's cells in row y, d rows from its start: the second half of step d - 1 and the first half
+// of step d, whose anchor lies in row y; in drawing order.
 void RowRasteriser::DrawDiagonalRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
   const Segment& s = active.segment;
-  const StepDirection& step = kSteps[(s.nextX > s.lastX ? 0 : 2) + (s.nextY > s.lastY ? 0 : 1)];
+  int direction = (s.nextX > s.lastX ? 0 : 2) + (s.nextY > s.lastY ? 0 : 1);
+  int sx = kSteps[direction].sx;
   uint32_t steps = s.Bottom() - s.Top();
-  uint32_t d = step.sy > 0 ? y - s.lastY : s.lastY - y;
+  uint32_t d = y > s.lastY ? y - s.lastY : s.lastY - y;
   if (d == 0) Write(row, s.lastX, y, 0, active.index, kStartWrite);
   for (uint32_t k = d > 0 ? d - 1 : d; k <= d && k < steps; ++k) {
-    int anchorX = int(s.lastX) + 2 * step.sx * int(k);
-    int rowOffset = k == d ? 0 : step.sy;  // the cells of step k that lie in row y
-    for (uint32_t c = 0; c < 4; ++c) {
-      const StepCell& cell = step.cells[c];
-      if (cell.dy == rowOffset) Write(row, uint32_t(anchorX + cell.dx), y, cell.code, active.index, stepWrite(k, c));
-    }
+    const HalfStep& half = kHalfSteps[direction][k == d ? 0 : 1];
+    int anchorX = int(s.lastX) + 2 * sx * int(k);
+    for (int i = 0; i < 2; ++i)
+      Write(row, uint32_t(anchorX + half.dx[i]), y, half.code[i], active.index, stepWrite(k, half.cell[i]));
   }
   if (d == steps) Write(row, s.nextX, y, 1, active.index, endWrite(steps));
 }
 
-void RowRasteriser::Write(uint8_t* row, uint32_t x, uint32_t y, uint32_t code, uint32_t segment, uint32_t write) {
+inline void RowRasteriser::Write(uint8_t* row, uint32_t x, uint32_t y, uint32_t code, uint32_t segment, uint32_t write) {
   assert(x < gridWidth && code < kCombined.size());
   uint8_t result = kCombined[code][row[x]];
   if (result != kClashCode) {
