@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler.h"
+#include "fixup.h"
 #include "gridwright_reference.h"
 #include "scan.h"
 
@@ -210,6 +211,19 @@ const ErrorCase kErrorCases[] = {
      "ERROR: invalid surface combination at (0, 1): new=18, old=1\n"},
     {"DiagonalsCrossing", "9 9\n0 0 8 4\n0 4 8 0\n", 1,
      "ERROR: invalid surface combination at (2, 2): new=12, old=18\n"},
+    // Drawing order decides which error is reported: the first segment's clash in row 4 comes before the
+    // second's in row 0, and reading stops at the first wrong direction.
+    {"FirstCombinationErrorInDrawingOrder", "9 5\n0 4 8 4\n0 0 8 0\n0 3 2 4\n4 0 6 1\n", 1,
+     "ERROR: invalid surface combination at (0, 4): new=18, old=1\n"},
+    {"CombinationErrorBeforeWrongDirection", "6 3\n0 1 5 1\n0 0 4 2\n0 0 3 1\n", 1,
+     "ERROR: invalid surface combination at (0, 1): new=18, old=1\n"},
+    {"WrongDirectionBeforeCombinationError", "6 3\n0 1 5 1\n0 0 3 1\n0 0 4 2\n", 6,
+     "ERROR: wrong line direction from (0, 0) to (3, 1)\n"},
+    {"PointOutsideAfterCombinationError", "6 3\n0 1 5 1\n0 0 4 2\n0 0 9 0\n", 1,
+     "ERROR: invalid surface combination at (0, 1): new=18, old=1\n"},
+    // Megabytes of rows are written before the error in the last row is found; the file is emptied.
+    {"CombinationErrorInLastRowOfLargeGrid", "2000 2000\n0 1999 1999 1999\n0 1001 1996 1999\n", 1,
+     "ERROR: invalid surface combination at (1994, 1999): new=18, old=1\n"},
     {"PointRightOfGrid", "8 6\n0 0 8 0\n", 7, "ERROR: point (8, 0) on line 2 is outside the 8 x 6 grid\n"},
     {"PointBelowGrid", "8 6\n0 0 5 0\n\n2 2 2 6\n", 7, "ERROR: point (2, 6) on line 4 is outside the 8 x 6 grid\n"},
     {"NegativePoint", "8 6\n0 0 -1 0\n", 7,
@@ -383,6 +397,52 @@ TEST(RowByRowTest, SameResultAsWholeGrid) {
   EXPECT_GT(outcomes[gridwright::kCombinationError], 100);
   EXPECT_GT(outcomes[gridwright::kDirectionError], 20);
   EXPECT_GT(outcomes[gridwright::kOutsideError], 20);
+}
+
+// The fix-up of many cells at once must give what fixing one cell at a time gives, at every width and
+// wherever the row's chunks begin and end.
+TEST(FixRowTest, WideAndPlainAgree) {
+  std::mt19937 random(7);
+  const uint8_t rawCodes[] = {0, 0, 0, 0, 1, 1, 2, 2, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  for (uint32_t width = 1; width <= 200; ++width) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<uint8_t> row(width), above(width), below(width), wide(width), plain(width);
+      for (uint32_t x = 0; x < width; ++x) {
+        row[x] = rawCodes[random() % std::size(rawCodes)];
+        below[x] = rawCodes[random() % std::size(rawCodes)];
+        above[x] = uint8_t(random() % 24);
+      }
+      gridwright::fixRow(row.data(), above.data(), below.data(), wide.data(), width);
+      gridwright::fixRowPlain(row.data(), above.data(), below.data(), plain.data(), width);
+      ASSERT_EQ(wide, plain) << "width " << width;
+    }
+  }
+}
+
+// Into an output that cannot be emptied again, such as a pipe, nothing is written unless the whole
+// description compiles.
+TEST_F(GridwrightTest, PipeReceivesNothingAfterAnError) {
+  const struct {
+    std::string description;
+    int status;
+    size_t bytes;
+  } cases[] = {
+      {"2000 2000\n0 1999 1999 1999\n0 1001 1996 1999\n", 1, 0},
+      {"2000 2000\n0 1001 1996 1999\n0 1999 1999 1999\n", 0, 4 + 2000 * 2000},
+      {"2000 2000\n0 1001 1996 1999\n0 0 3 1\n", 6, 0},
+  };
+  for (const auto& c : cases) {
+    writeFile(Input(), c.description);
+    std::string command = std::string(GRIDWRIGHT_PROGRAM) + " '" + Input().string() + "' /dev/stdout 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string bytes;
+    char block[65536];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) bytes.append(block, got);
+    int wstatus = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(wstatus), c.status) << c.description;
+    EXPECT_EQ(bytes.size(), c.bytes) << c.description;
+  }
 }
 
 // The description's numbers must read exactly as the C library's "%u %u%n" reads them.
