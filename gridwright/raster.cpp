@@ -104,9 +104,15 @@ constexpr bool matchesCombination(const StraightRule& rule) {
 constexpr StraightRule kHorizontal = makeStraightRule(1);
 static_assert(matchesCombination(kHorizontal));
 
+constexpr StraightRule kVertical = makeStraightRule(2);
+static_assert(matchesCombination(kVertical));
+
+inline uint8_t drawnOver(const StraightRule& rule, uint8_t old) {
+  return old == rule.crossingOver[0] || old == rule.crossingOver[1] ? 11 : rule.code;
+}
+
 void drawHorizontal(uint8_t* cell, uint32_t count) {
-  const uint8_t code = kHorizontal.code, over0 = kHorizontal.crossingOver[0], over1 = kHorizontal.crossingOver[1];
-  for (uint32_t i = 0; i < count; ++i) cell[i] = cell[i] == over0 || cell[i] == over1 ? 11 : code;
+  for (uint32_t i = 0; i < count; ++i) cell[i] = drawnOver(kHorizontal, cell[i]);
 }
 
 // The cells of one step of a diagonal that lie in the step's first row (half 0) and in its second (half 1),
@@ -189,7 +195,7 @@ void RowRasteriser::Advance(uint32_t y, uint8_t* row) {
     std::memset(row, 0, gridWidth);
     for (const ActiveSegment& segment : active) {
       if (segment.segment.IsVertical())  // by far the most common: one cell
-        row[segment.segment.lastX] = kCombined[2][row[segment.segment.lastX]];
+        row[segment.segment.lastX] = drawnOver(kVertical, row[segment.segment.lastX]);
       else
         DrawSegmentRow(segment, y, row);
     }
@@ -203,7 +209,7 @@ void RowRasteriser::Advance(uint32_t y, uint8_t* row) {
 inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
   const Segment& s = active.segment;
   if (s.IsVertical()) {
-    row[s.lastX] = kCombined[2][row[s.lastX]];
+    row[s.lastX] = drawnOver(kVertical, row[s.lastX]);
   } else if (s.IsHorizontal()) {
     uint32_t left = std::min(s.lastX, s.nextX);
     drawHorizontal(row + left, std::max(s.lastX, s.nextX) - left + 1);
