@@ -311,6 +311,18 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"GarbageLinesAreSkipped", "[system\nno equals\n[system]\nA=4\n", "system", "A", 4, "4"}),
     [](const ::testing::TestParamInfo<IniCase>& info) { return info.param.name; });
 
+TEST(IniTest, OverlongLinesAreSkippedWholeRatherThanCut) {
+  RecordingEngineRef engine;
+  const std::string longest = "Longest=" + std::string(190, 'a');  // 198 characters: still read
+  const std::string tooLong = "MapTexture=" + std::string(188, 'b') + "Width=5";  // cut at 199
+  engine->SetFile("game.cfg", "[data]\n" + longest + "\n" + tooLong + "\nMapGrid=demo.grid\n");
+  engine->System_SetState(HGE_INIFILE, "game.cfg");
+  EXPECT_EQ(engine->Ini_GetString("data", "Longest", ""), std::string(190, 'a'));
+  EXPECT_STREQ(engine->Ini_GetString("data", "MapTexture", "absent"), "absent");
+  EXPECT_EQ(engine->Ini_GetInt("data", "Width", -1), -1);  // no tail of the long line read as a key
+  EXPECT_STREQ(engine->Ini_GetString("data", "MapGrid", ""), "demo.grid");
+}
+
 TEST(IniTest, NoIniFileSetGivesDefaultsAndStringsAreCopies) {
   RecordingEngineRef engine;
   engine->SetFile("game.cfg", kConfig);

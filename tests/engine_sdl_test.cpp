@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "hge_sdl.h"
 #include "key_table.h"
 #include "paths.h"
@@ -33,8 +35,14 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A directory of this process's own, since CTest runs the cases of this suite side by side.
+fs::path TempDirectory() {
+  return fs::path(::testing::TempDir()) / ("delvora_engine_sdl_" + std::to_string(getpid()));
+}
+
 fs::path TempPath(const std::string& name) {
-  return fs::path(::testing::TempDir()) / ("delvora_engine_sdl_" + name);
+  fs::create_directories(TempDirectory());
+  return TempDirectory() / name;
 }
 
 // --- Key table ---
@@ -103,6 +111,7 @@ class SdlEngineTest : public ::testing::Test {
     hge->System_Shutdown();
     hge->Release();
     hgeSdl_UseOffscreen(false);
+    fs::remove_all(TempDirectory());
   }
   HGE* hge = nullptr;
 };
@@ -352,11 +361,41 @@ TEST_F(OffscreenTest, SavedFrameHoldsTheSamePixelsAndFailedSavesLeaveNoFile) {
   SDL_FreeSurface(loaded);
   fs::remove(png);
 
-  const fs::path nowhere = TempPath("no_such_dir") / "frame.png";
+  const fs::path nowhere = TempDirectory() / "no_such_dir" / "frame.png";
   EXPECT_FALSE(hgeSdl_SaveFrame(nowhere.c_str()));
   EXPECT_THAT(hge->System_GetErrorMessage(), ::testing::HasSubstr("Cannot write"));
   EXPECT_FALSE(fs::exists(nowhere));
   EXPECT_FALSE(hgeSdl_SaveFrame(nullptr));
+}
+
+// Frame callbacks take no arguments; these carry what the timer test sees.
+HGE* timedEngine = nullptr;
+std::vector<std::pair<float, int>> timedFrames;  // delta and FPS of each frame
+
+TEST_F(OffscreenTest, TimerGivesFrameTimesAndCountsTheFramesOfEachWholeSecond) {
+  timedEngine = hge;
+  timedFrames.clear();
+  hge->System_SetState(HGE_FRAMEFUNC, [] {
+    timedFrames.emplace_back(timedEngine->Timer_GetDelta(), timedEngine->Timer_GetFPS());
+    float total = 0.0f;
+    for (const auto& frame : timedFrames) total += frame.first;
+    return total >= 1.25f;
+  });
+  hge->System_SetState(HGE_RENDERFUNC, [] {
+    timedEngine->Gfx_BeginScene();
+    timedEngine->Gfx_EndScene();
+    return false;
+  });
+  ASSERT_TRUE(hge->System_Start());
+  // Frames up to the one that completes the first second see 0; from then on, that frame count.
+  double total = 0.0;
+  std::size_t firstCounted = 0;
+  while (firstCounted < timedFrames.size() && (total += timedFrames[firstCounted].first) < 1.0) ++firstCounted;
+  ASSERT_LT(firstCounted + 1, timedFrames.size());
+  for (std::size_t i = 0; i + 1 < firstCounted; ++i) EXPECT_EQ(timedFrames[i].second, 0) << "frame " << i;
+  const int fps = timedFrames.back().second;
+  EXPECT_NEAR(fps, static_cast<double>(firstCounted + 1), 1.0);
+  for (const auto& frame : timedFrames) EXPECT_GE(frame.first, 0.0f);
 }
 
 TEST(QuadBatchTest, OneRunPerStretchOfTextureAndBlendMode) {

@@ -1,10 +1,11 @@
 // engine_window_check.cpp -- opens the game's window through the SDL2 engine, keeps it up, then closes it
 //
-// Usage: engine_window_check <seconds>. Prints "open" once the first frame is shown and "closed" after
+// Usage: engine_window_check <seconds> [fullscreen]. Prints "open" once the first frame is shown and "closed" after
 // System_Shutdown; exits 0 when the loop ended by the frame callback (after the given time) or by the
 // window being closed, 1 when the window could not be opened.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <hge.h>
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   hge->System_SetState(HGE_TITLE, "Delvora Engine Check");
   hge->System_SetState(HGE_SCREENWIDTH, 400);
   hge->System_SetState(HGE_SCREENHEIGHT, 300);
+  hge->System_SetState(HGE_WINDOWED, !(argc > 2 && std::string(argv[2]) == "fullscreen"));
   hge->System_SetState(HGE_FRAMEFUNC, Frame);
   hge->System_SetState(HGE_RENDERFUNC, Render);
   if (!hge->System_Initiate()) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # engine_window_e2e.sh -- under a private Xvfb: the engine's window appears with its title, takes the
-# Escape key, and closes; a second run ends on SDL's quit event (as from the close button).
+# Escape key (even a tap shorter than a frame), and closes; a second run ends on SDL's quit event, as
+# the window's close button sends it.
 set -euo pipefail
 check=$1
 work=$(mktemp -d)
@@ -19,8 +20,10 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
 
-# Waits for the window titled "Delvora Engine Check"; prints its id.
+# Waits until the program has shown its first frame (SDL may replace its first window while making
+# the renderer), then prints the id of the window titled "Delvora Engine Check".
 find_window() {
+  for _ in $(seq 100); do grep -qx open "$1" 2>/dev/null && break; sleep 0.1; done
   for _ in $(seq 100); do
     id=$(xdotool search --name '^Delvora Engine Check$' 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -28,18 +31,17 @@ find_window() {
   return 1
 }
 
-# Run 1: the window opens at its size, Escape ends the loop, the window goes away.
+# Run 1: the window opens at its size, a tap of Escape ends the loop, the window goes away.
 "$check" 30 >"$work/out1" 2>&1 &
 pid=$!
-id=$(find_window) || fail "no window appeared"
+id=$(find_window "$work/out1") || fail "no window appeared"
 xwininfo -id "$id" | grep -q 'Width: 400' || fail "window is not 400 pixels wide"
 xwininfo -id "$id" | grep -q 'Map State: IsViewable' || fail "window is not shown"
 xdotool windowfocus --sync "$id" 2>/dev/null || true
-for _ in $(seq 20); do
-  kill -0 "$pid" 2>/dev/null || break
-  xdotool key --clearmodifiers Escape
-  sleep 0.2
-done
+# One short tap, released long before the next frame would see the key still down: it must count.
+xdotool key --delay 0 Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "one tap of Escape did not end the loop"; }
 wait "$pid" || fail "the program failed"
 grep -qx open "$work/out1" && grep -qx closed "$work/out1" || fail "the program did not open and close"
 xdotool search --name '^Delvora Engine Check$' >/dev/null 2>&1 && fail "the window is still there"
@@ -47,8 +49,17 @@ xdotool search --name '^Delvora Engine Check$' >/dev/null 2>&1 && fail "the wind
 # Run 2: SDL's quit event ends the loop as the window's close button does.
 "$check" 30 >"$work/out2" 2>&1 &
 pid=$!
-find_window >/dev/null || fail "no window appeared the second time"
+find_window "$work/out2" >/dev/null || fail "no window appeared the second time"
 kill -TERM "$pid"
 wait "$pid" || fail "the program failed after the quit event"
 grep -qx closed "$work/out2" || fail "the program did not close after the quit event"
+# Run 3: full screen covers the whole desktop, whatever the configured size.
+"$check" 30 fullscreen >"$work/out3" 2>&1 &
+pid=$!
+id=$(find_window "$work/out3") || fail "no full-screen window appeared"
+for _ in $(seq 30); do xwininfo -id "$id" | grep -q 'Width: 1024' && break; sleep 0.1; done
+xwininfo -id "$id" | grep -q 'Width: 1024' || { kill "$pid"; fail "the full-screen window does not cover the desktop"; }
+xwininfo -id "$id" | grep -q 'Height: 768' || { kill "$pid"; fail "the full-screen window does not cover the desktop"; }
+kill -TERM "$pid"
+wait "$pid" || fail "the full-screen program failed"
 echo "engine window e2e: 1 passed, 0 failed"

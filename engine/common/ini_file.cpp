@@ -3,6 +3,7 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -12,16 +13,22 @@ namespace delvora {
 
 namespace {
 
-// inih reads an indented line as the continuation of the previous value; an INI file means nothing
-// of the kind, so every line loses its indentation before parsing.
-std::string Unindent(std::string_view text) {
+// The longest line inih reads whole (its buffer of 200 bytes holds the line end and a zero too);
+// it would cut a longer one, keeping a truncated value and reading the rest as a line of its own.
+constexpr std::size_t kMaxLineLength = 198;
+
+// Makes the text safe for inih: indentation goes, since inih would read an indented line as the
+// continuation of the previous value (an INI file means nothing of the kind), and lines too long
+// for inih are dropped whole, so their key reads as absent instead of as a cut value.
+std::string PrepareForInih(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 1);
-  bool lineStart = true;
-  for (char c : text) {
-    if (lineStart && (c == ' ' || c == '\t')) continue;
-    lineStart = (c == '\n');
-    out += c;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (line.size() <= kMaxLineLength) out.append(line).append("\n");
   }
   return out;
 }
@@ -36,8 +43,8 @@ std::string Lower(std::string_view s) {
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
-  std::string unindented = Unindent(text);
-  ini_parse_string(unindented.c_str(), &IniFile::Handler, &ini);
+  const std::string prepared = PrepareForInih(text);
+  ini_parse_string(prepared.c_str(), &IniFile::Handler, &ini);
   return ini;
 }
 

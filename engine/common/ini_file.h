@@ -10,7 +10,8 @@ namespace delvora {
 // The values of one INI text. Lines are "[section]" or "key = value"; lines starting with ';' or '#'
 // are comments, and so is the rest of a line after " ;". White space around sections, keys and values
 // is dropped. Sections and keys are matched without regard to case; when a key appears twice in a
-// section, the first value counts. Lines that are neither are skipped.
+// section, the first value counts. Lines that are neither are skipped, and so are lines longer than
+// 198 characters, whose key then reads as absent.
 class IniFile {
  public:
   static IniFile Parse(std::string_view text);

@@ -18,7 +18,8 @@ typedef std::uint32_t HTARGET;
 
 // Blend mode bits of a quad. The system draws everything with BLEND_DEFAULT (2): the texture's colour
 // multiplied by the vertex colour, alpha blending. There is no depth buffer: z is stored but never
-// reorders or hides anything, quads are drawn in the order they are given.
+// reorders or hides anything, quads are drawn in the order they are given. The SDL2 engine draws
+// BLEND_COLORADD as BLEND_COLORMUL, since SDL has no such mode.
 enum {
   BLEND_COLORMUL = 0,    // texture colour times vertex colour
   BLEND_COLORADD = 1,    // texture colour plus vertex colour
@@ -84,12 +85,14 @@ class HGE {
   virtual void Release() = 0;
 
   // Opens the window with the states set so far. False on failure, with the reason in
-  // System_GetErrorMessage. Textures load only after this has succeeded.
+  // System_GetErrorMessage: no display or renderer, or a screen size outside 1 to 16384. Textures
+  // load only after this has succeeded.
   virtual bool System_Initiate() = 0;
   // Closes the window and gives back every texture and resource the engine still holds.
   virtual void System_Shutdown() = 0;
   // Runs the frame loop: events, keys, timer, the frame callback, then the render callback. Returns
-  // when the frame callback returns true or the window is closed. False if there is no frame callback.
+  // when the frame callback returns true or the window is closed. False, running no frame, when
+  // there is no frame callback or the engine is not initiated.
   virtual bool System_Start() = 0;
   // The reason of the last failure, never null.
   virtual const char* System_GetErrorMessage() = 0;
@@ -118,29 +121,38 @@ class HGE {
   virtual void Resource_Free(void* res) = 0;
 
   // Read the INI file: the value of key name in section, or defVal when the file, section or key is
-  // absent. Ini_GetInt also gives defVal when the value is not a number. Ini_GetString's result stays
-  // valid until the next Ini_GetString call; copy it at once.
+  // absent. Ini_GetInt also gives defVal when the value is not a whole decimal number that fits an
+  // int. Ini_GetString's result stays valid until the next Ini_GetString call; copy it at once.
+  // The file: "[section]" and "key = value" lines, white space around names and values ignored,
+  // comment lines starting with ';' or '#' and comments after " ;"; sections and keys match
+  // whatever their case; the first of two equal keys counts; lines over 198 characters are skipped.
   virtual int Ini_GetInt(const char* section, const char* name, int defVal) = 0;
   virtual const char* Ini_GetString(const char* section, const char* name, const char* defVal) = 0;
 
-  // Seconds since the previous frame.
+  // Seconds since the previous frame; 0 before the first frame.
   virtual float Timer_GetDelta() = 0;
-  // Frames counted in the last whole second.
+  // Frames counted in the last whole second; 0 during the first second.
   virtual int Timer_GetFPS() = 0;
 
   // True while the key with this virtual-key code (0 to 255) is held; false for any other code.
+  // Keys are read by their position on a US keyboard; either Shift, Ctrl or Alt key also holds
+  // HGEK_SHIFT, HGEK_CTRL or HGEK_ALT. The table is refreshed once per frame; a key pressed and let
+  // go since the previous frame reads as held for this one frame.
   virtual bool Input_GetKeyState(int key) = 0;
 
   // Begins a frame on a cleared target. Only target 0, the screen, exists.
   virtual bool Gfx_BeginScene(HTARGET target = 0) = 0;
   // Draws what the frame collected and shows it.
   virtual void Gfx_EndScene() = 0;
-  // Draws a quad between Gfx_BeginScene and Gfx_EndScene. Its contents are taken at the call, so the
-  // caller may change and reuse the quad at once.
+  // Draws a quad between Gfx_BeginScene and Gfx_EndScene (outside them it is ignored). Its contents
+  // are taken at the call, so the caller may change and reuse the quad at once. Texture 0 draws the
+  // vertex colours alone; a texture that is not loaded (or was freed) draws nothing.
   virtual void Gfx_RenderQuad(const hgeQuad* quad) = 0;
 
-  // Loads an image file (PNG and other common formats) as a texture sampled nearest; 0 on failure.
-  // A size other than 0 means filename points to that many bytes of an image in memory.
+  // Loads an image file (PNG and other common formats) as a texture sampled nearest; 0 on failure
+  // (the reason in System_GetErrorMessage) and before System_Initiate. A size other than 0 means
+  // filename points to that many bytes of an image in memory. Unknown handles are ignored by
+  // Texture_Free; System_Shutdown frees every texture still loaded.
   virtual HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool mipmap = false) = 0;
   virtual void Texture_Free(HTEXTURE tex) = 0;
   // The texture's size in pixels; 0 for an unknown texture. Both sizes are the image's own size.

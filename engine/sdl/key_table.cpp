@@ -98,15 +98,18 @@ int VirtualKeyOf(SDL_Scancode scancode) {
   return ScancodeTable()[static_cast<size_t>(scancode)].own;
 }
 
+void HoldKey(SDL_Scancode scancode, KeyTable& keys) {
+  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
+  const KeyCodes& codes = ScancodeTable()[static_cast<size_t>(scancode)];
+  if (codes.own) keys[codes.own] = true;
+  if (codes.shared) keys[codes.shared] = true;
+}
+
 void FillKeyTable(const Uint8* state, int numScancodes, KeyTable& keys) {
   keys.fill(false);
-  const auto& table = ScancodeTable();
   int count = numScancodes < SDL_NUM_SCANCODES ? numScancodes : SDL_NUM_SCANCODES;
   for (int sc = 0; sc < count; ++sc) {
-    if (!state[sc]) continue;
-    const KeyCodes& codes = table[static_cast<size_t>(sc)];
-    if (codes.own) keys[codes.own] = true;
-    if (codes.shared) keys[codes.shared] = true;
+    if (state[sc]) HoldKey(static_cast<SDL_Scancode>(sc), keys);
   }
 }
 

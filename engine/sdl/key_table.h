@@ -17,4 +17,7 @@ int VirtualKeyOf(SDL_Scancode scancode);
 // them). Either Shift, Ctrl or Alt key also holds the shared code (16, 17, 18) beside its own.
 void FillKeyTable(const Uint8* state, int numScancodes, KeyTable& keys);
 
+// Marks one key held (with its shared code), as FillKeyTable would.
+void HoldKey(SDL_Scancode scancode, KeyTable& keys);
+
 }  // namespace delvora

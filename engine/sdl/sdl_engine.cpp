@@ -19,6 +19,16 @@ constexpr int kPacedFramesPerSecond = 60;
 
 bool offscreenChosen = false;
 
+// A window over the whole desktop. It is made at the desktop's size and place as well, so that it
+// covers the screen even where no window manager acts on the full-screen request.
+SDL_Window* CreateFullScreenWindow(const char* title) {
+  SDL_DisplayMode desktop;
+  SDL_Rect bounds;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) return nullptr;
+  return SDL_CreateWindow(title, bounds.x, bounds.y, desktop.w, desktop.h,
+                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+}
+
 }  // namespace
 
 bool OffscreenChosen() { return offscreenChosen; }
@@ -74,9 +84,9 @@ bool SdlEngine::System_Initiate() {
 bool SdlEngine::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail();
   sdlStarted = true;
-  const Uint32 flags = states.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window = SDL_CreateWindow(states.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            states.screenWidth, states.screenHeight, flags);
+  window = states.windowed ? SDL_CreateWindow(states.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, states.screenWidth, states.screenHeight, 0)
+                           : CreateFullScreenWindow(states.title.c_str());
   if (!window) return Fail();
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
@@ -140,17 +150,22 @@ bool SdlEngine::System_Start() {
   return true;
 }
 
+// The key table holds the keys down now, and also those pressed since the last frame and already
+// let go, so that a tap shorter than a frame still shows for one frame.
 bool SdlEngine::PumpEvents() {
   if (offscreen) return true;
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
   bool open = true;
+  pressedThisFrame.clear();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+    if (event.type == SDL_KEYDOWN) pressedThisFrame.push_back(event.key.keysym.scancode);
   }
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
   FillKeyTable(state, count, keys);
+  for (SDL_Scancode scancode : pressedThisFrame) HoldKey(scancode, keys);
   return open;
 }
 
@@ -172,7 +187,7 @@ void SdlEngine::PaceFrame() {
   const Uint64 second = SDL_GetPerformanceFrequency();
   const Uint64 due = lastTick + second / kPacedFramesPerSecond;
   const Uint64 now = SDL_GetPerformanceCounter();
-  if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / second));
+  if (now < due) SDL_Delay(static_cast<Uint32>(((due - now) * 1000 + second - 1) / second));
 }
 
 bool SdlEngine::Input_GetKeyState(int key) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine_base.h"
 #include "key_table.h"
@@ -79,6 +80,7 @@ class SdlEngine final : public EngineBase {
   std::map<HTEXTURE, Texture> textures;
   HTEXTURE nextTexture = 1;
   KeyTable keys{};
+  std::vector<SDL_Scancode> pressedThisFrame;
   float delta = 0.0f;
   int fps = 0;
   Uint64 lastTick = 0;

@@ -1,0 +1,234 @@
+// e2e_tool.cpp -- helper of the end-to-end tests: checks screenshots of the game against its data, and
+// asks the game's window to close as its close button would
+//
+//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last   the map as the clamp shows it at the start
+//                                                            (first) or after jumping to the bottom-right
+//   e2e_tool shift <before.png> <after.png> <min> <max>      the map moved left by min to max pixels
+//   e2e_tool close <window id>                               sends the window manager's close request
+//   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
+#include <SDL.h>
+#include <SDL_image.h>
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCell = 64;
+// The two text lines are drawn at y 10 and 30 from x 10; no cell reaching into this band is compared.
+constexpr int kTextBottom = 64;
+constexpr int kTextRight = 400;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+bool LoadPicture(const char* path, Picture& picture) {
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(path), SDL_FreeSurface);
+  if (!loaded) return false;
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgb(
+      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0), SDL_FreeSurface);
+  if (!rgb) return false;
+  picture.width = rgb->w;
+  picture.height = rgb->h;
+  picture.pixels.resize(static_cast<std::size_t>(rgb->w) * rgb->h);
+  for (int y = 0; y < rgb->h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
+    for (int x = 0; x < rgb->w; ++x) picture.pixels[static_cast<std::size_t>(y) * rgb->w + x] = row[x] & 0xFFFFFF;
+  }
+  return true;
+}
+
+struct Grid {
+  unsigned width = 0, height = 0;
+  std::vector<std::uint8_t> codes;
+};
+
+bool LoadGrid(const char* path, Grid& grid) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 4) return false;
+  grid.width = bytes[0] | bytes[1] << 8;
+  grid.height = bytes[2] | bytes[3] << 8;
+  if (bytes.size() < 4 + static_cast<std::size_t>(grid.width) * grid.height) return false;
+  grid.codes.assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<std::ptrdiff_t>(grid.width) * grid.height);
+  return true;
+}
+
+// The camera centre kept inside the map, as the game keeps it: half a screen plus 0.01 cells from
+// each edge, the far edges winning.
+void Clamp(float& x, float& y, int screenW, int screenH, const Grid& grid) {
+  float halfW = static_cast<float>(screenW / 64.0 / 2.0), halfH = static_cast<float>(screenH / 64.0 / 2.0);
+  double m = 0.01f;
+  if (x - halfW < m) x = static_cast<float>(halfW + m);
+  if (y - halfH < m) y = static_cast<float>(halfH + m);
+  if (grid.width - m < x + halfW) x = static_cast<float>(grid.width - halfW - m);
+  if (grid.height - m < y + halfH) y = static_cast<float>(grid.height - halfH - m);
+}
+
+// Where the map is drawn: the screen position of map pixel (0, 0).
+struct View {
+  long originX = 0, originY = 0;
+};
+
+View ViewFor(float x, float y, int screenW, int screenH) {
+  long px = static_cast<long>(64.0 * x), py = static_cast<long>(64.0 * y);
+  return {screenW / 2 - px, screenH / 2 - py};
+}
+
+// The map pixel shown at screen pixel (sx, sy), or -1 outside the map.
+long long MapPixel(const Grid& grid, const Picture& atlas, const View& view, int sx, int sy) {
+  long mx = sx - view.originX, my = sy - view.originY;
+  if (mx < 0 || my < 0 || mx >= static_cast<long>(grid.width) * kCell || my >= static_cast<long>(grid.height) * kCell) return -1;
+  unsigned code = grid.codes[(my / kCell) * grid.width + mx / kCell];
+  if (code >= 24) return -1;
+  return atlas.At(code % 4 * kCell + mx % kCell, code / 4 * kCell + my % kCell);
+}
+
+// Compares every cell wholly on screen and clear of the text with its atlas picture.
+int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, const View& view) {
+  int compared = 0;
+  for (unsigned r = 0; r < grid.height; ++r) {
+    for (unsigned c = 0; c < grid.width; ++c) {
+      long left = view.originX + static_cast<long>(c) * kCell, top = view.originY + static_cast<long>(r) * kCell;
+      bool whole = left >= 0 && top >= 0 && left + kCell <= shot.width && top + kCell <= shot.height;
+      bool underText = top < kTextBottom && left < kTextRight;
+      if (!whole || underText) continue;
+      for (int y = 0; y < kCell; ++y) {
+        for (int x = 0; x < kCell; ++x) {
+          long long want = MapPixel(grid, atlas, view, left + x, top + y);
+          std::uint32_t got = shot.At(left + x, top + y);
+          if (want != got) {
+            std::fprintf(stderr, "cell (%u, %u), code %u: screen pixel (%ld, %ld) is %06X, atlas has %06llX\n", c, r,
+                         grid.codes[r * grid.width + c], left + x, top + y, got, want);
+            return -1;
+          }
+        }
+      }
+      ++compared;
+    }
+  }
+  return compared;
+}
+
+// Pixels of one text line's band that differ from the map beneath: the line's ink.
+int Ink(const Picture& shot, const Grid& grid, const Picture& atlas, const View& view, int top, int bottom) {
+  int ink = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < kTextRight; ++x) ink += MapPixel(grid, atlas, view, x, y) != shot.At(x, y);
+  }
+  return ink;
+}
+
+int Cells(char** argv) {
+  Picture shot, atlas;
+  Grid grid;
+  if (!LoadPicture(argv[2], shot) || !LoadGrid(argv[3], grid) || !LoadPicture(argv[4], atlas)) {
+    std::fprintf(stderr, "cannot read %s, %s or %s\n", argv[2], argv[3], argv[4]);
+    return 2;
+  }
+  bool last = std::string(argv[5]) == "last";
+  float x = last ? 1000.0f : 0.0f, y = last ? 1000.0f : 0.0f;
+  Clamp(x, y, shot.width, shot.height, grid);
+  View view = ViewFor(x, y, shot.width, shot.height);
+  int compared = CompareCells(shot, grid, atlas, view);
+  if (compared < 0) return 1;
+  int centreInk = Ink(shot, grid, atlas, view, 10, 30), fpsInk = Ink(shot, grid, atlas, view, 30, 50);
+  std::printf("centre (%f, %f): %d cells match the atlas; text ink %d and %d pixels\n", x, y, compared, centreInk,
+              fpsInk);
+  bool enoughCells = compared >= (shot.width / kCell - 1) * (shot.height / kCell - 2);
+  return enoughCells && centreInk >= 50 && fpsInk >= 20 ? 0 : 1;
+}
+
+// The horizontal move, in pixels, that carries `before` onto `after` below the text; -1 if none.
+int FindShift(const Picture& before, const Picture& after) {
+  for (int dx = 0; dx < before.width - kCell; ++dx) {
+    bool same = true;
+    for (int y = kTextBottom; y < before.height && same; ++y) {
+      for (int x = 0; x + dx < before.width && same; ++x) same = after.At(x, y) == before.At(x + dx, y);
+    }
+    if (same) return dx;
+  }
+  return -1;
+}
+
+int Shift(char** argv) {
+  Picture before, after;
+  if (!LoadPicture(argv[2], before) || !LoadPicture(argv[3], after) || before.width != after.width ||
+      before.height != after.height) {
+    std::fprintf(stderr, "cannot read %s and %s as two screenshots of one size\n", argv[2], argv[3]);
+    return 2;
+  }
+  int dx = FindShift(before, after);
+  int low = std::atoi(argv[4]), high = std::atoi(argv[5]);
+  std::printf("the map moved left by %d pixels (expected %d to %d)\n", dx, low, high);
+  return dx >= low && dx <= high ? 0 : 1;
+}
+
+int Close(char** argv) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  Window window = std::strtoul(argv[2], nullptr, 0);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent ? 0 : 1;
+}
+
+int Pieces(char** argv) {
+  Grid grid;
+  if (!LoadGrid(argv[2], grid)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
+  std::set<unsigned> used(grid.codes.begin(), grid.codes.end());
+  for (unsigned code = 0; code < 24; ++code) {
+    if (!used.count(code)) std::fprintf(stderr, "tile code %u is not used\n", code);
+  }
+  return used.size() == 24 && *used.rbegin() < 24 ? 0 : 1;
+}
+
+struct Command {
+  const char* name;
+  int arguments;
+  int (*run)(char** argv);
+};
+
+constexpr Command kCommands[] = {
+    {"cells", 4, Cells},
+    {"shift", 4, Shift},
+    {"close", 1, Close},
+    {"pieces", 1, Pieces},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const Command& command : kCommands) {
+    if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
+  }
+  std::fprintf(stderr, "usage: %s cells|shift|close|pieces ... (see the file's opening comment)\n", argv[0]);
+  return 2;
+}

@@ -1,0 +1,182 @@
+// mappreview_test.cpp -- mappreview: the whole map drawn cell for cell from the atlas, shrinking, errors
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pngfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Picture Load(const fs::path& path) {
+  Picture picture;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return picture;
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(loaded);
+  picture.width = rgb->w;
+  picture.height = rgb->h;
+  for (int y = 0; y < rgb->h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
+    for (int x = 0; x < rgb->w; ++x) picture.pixels.push_back(row[x] & 0xFFFFFF);
+  }
+  SDL_FreeSurface(rgb);
+  return picture;
+}
+
+struct Result {
+  int status = 0;
+  std::string errors;
+};
+
+class MapPreview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("mappreview_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the tool with the arguments, each quoted for the shell.
+  Result Run(const std::vector<std::string>& arguments) {
+    std::string command = std::string("'") + MAPPREVIEW + "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    const fs::path errors = dir / "stderr";
+    command += " 2>'" + errors.string() + "'";
+    int status = std::system(command.c_str());
+    std::ifstream in(errors);
+    return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(in), {})};
+  }
+
+  // A grid file of width x height cells with the given codes, row by row.
+  fs::path Grid(const std::string& name, int width, int height, const std::vector<std::uint8_t>& cells) {
+    const fs::path path = dir / name;
+    std::ofstream out(path, std::ios::binary);
+    const unsigned char header[4] = {static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
+                                     static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8)};
+    out.write(reinterpret_cast<const char*>(header), 4);
+    out.write(reinterpret_cast<const char*>(cells.data()), static_cast<std::streamsize>(cells.size()));
+    return path;
+  }
+
+  // 40 x 2 cells, wider than one drawn frame, with every code at varying places.
+  fs::path WideGrid() {
+    std::vector<std::uint8_t> cells;
+    for (int i = 0; i < 80; ++i) cells.push_back(static_cast<std::uint8_t>((i * 7) % 24));
+    return Grid("wide.grid", 40, 2, cells);
+  }
+
+  fs::path dir;
+};
+
+TEST_F(MapPreview, EveryCellShowsItsAtlasPicture) {
+  const fs::path out = dir / "wide.png";
+  Result result = Run({WideGrid(), ATLAS, out});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const Picture picture = Load(out), atlas = Load(ATLAS);
+  ASSERT_EQ(picture.width, 40 * 64);
+  ASSERT_EQ(picture.height, 2 * 64);
+  for (int cell = 0; cell < 80; ++cell) {
+    const int code = (cell * 7) % 24, left = cell % 40 * 64, top = cell / 40 * 64;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        ASSERT_EQ(picture.At(left + x, top + y), atlas.At(code % 4 * 64 + x, code / 4 * 64 + y))
+            << "cell " << cell % 40 << ", " << cell / 40 << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+// Each pixel of a shrunk picture is the rounded mean of its block, blocks cut at the map's edges.
+TEST_F(MapPreview, ScaleShrinksByBlockMeans) {
+  const fs::path full = dir / "full.png", shrunk = dir / "shrunk.png";
+  ASSERT_EQ(Run({WideGrid(), ATLAS, full}).status, 0);
+  Result result = Run({"--scale", "3", WideGrid(), ATLAS, shrunk});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const Picture big = Load(full), small = Load(shrunk);
+  ASSERT_EQ(small.width, 854);  // 2560 / 3, rounded up
+  ASSERT_EQ(small.height, 43);  // 128 / 3, rounded up
+  for (int py = 0; py < small.height; ++py) {
+    for (int px = 0; px < small.width; ++px) {
+      unsigned sum[3] = {0, 0, 0}, count = 0;
+      for (int y = py * 3; y < std::min(py * 3 + 3, big.height); ++y) {
+        for (int x = px * 3; x < std::min(px * 3 + 3, big.width); ++x, ++count) {
+          for (int c = 0; c < 3; ++c) sum[c] += big.At(x, y) >> (16 - 8 * c) & 0xFF;
+        }
+      }
+      const std::uint32_t want = (sum[0] + count / 2) / count << 16 | (sum[1] + count / 2) / count << 8 |
+                                 (sum[2] + count / 2) / count;
+      ASSERT_EQ(small.At(px, py), want) << "pixel " << px << ", " << py;
+    }
+  }
+}
+
+// Bad arguments and bad files: an "ERROR: " message, a non-zero status and no picture.
+TEST_F(MapPreview, ErrorsLeaveNoPicture) {
+  const fs::path good = Grid("good.grid", 2, 2, {1, 2, 3, 4});
+  const fs::path shortCells = Grid("short.grid", 4, 4, {1, 2, 3});
+  const fs::path empty = Grid("empty.grid", 0, 3, {});
+  const fs::path twoBytes = dir / "two.grid";
+  std::ofstream(twoBytes, std::ios::binary) << "ab";
+  const fs::path tinyAtlas = dir / "tiny.png";
+  const std::vector<std::uint8_t> white(16 * 16 * 4, 255);
+  std::string error;
+  ASSERT_TRUE(pngfile::SaveRgba(tinyAtlas, white.data(), 16, 16, error)) << error;
+  const fs::path out = dir / "out.png";
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "ERROR: expected <grid file> <tile atlas> <out.png> [--scale N]"},
+      {{good, ATLAS}, "ERROR: expected <grid file>"},
+      {{good, ATLAS, out, "extra"}, "ERROR: expected <grid file>"},
+      {{good, ATLAS, out, "--scale"}, "ERROR: --scale needs a number"},
+      {{good, ATLAS, out, "--scale", "0"}, "ERROR: --scale takes a whole number from 1 to 64, not \"0\""},
+      {{good, ATLAS, out, "--scale", "2x"}, "ERROR: --scale takes a whole number from 1 to 64, not \"2x\""},
+      {{good, ATLAS, out, "--scale", "65"}, "ERROR: --scale takes a whole number from 1 to 64"},
+      {{(dir / "missing.grid").string(), ATLAS, out}, "ERROR: cannot read the grid file"},
+      {{twoBytes, ATLAS, out}, "ERROR: cannot read the grid file"},
+      {{empty, ATLAS, out}, "ERROR: the grid " + empty.string() + " has no cells"},
+      {{shortCells, ATLAS, out}, "ERROR: Cannot read grid dimentions (" + shortCells.string() + ")"},
+      {{good, (dir / "missing.png").string(), out}, "ERROR: cannot load the tile atlas"},
+      {{good, tinyAtlas, out}, "ERROR: the tile atlas " + tinyAtlas.string() + " is 16 x 16; it needs 4 columns"},
+      {{good, ATLAS, (dir / "no" / "such" / "dir.png").string()}, "ERROR: cannot write"},
+  };
+  for (const Case& c : cases) {
+    Result result = Run(c.arguments);
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += a + " ";
+    EXPECT_NE(result.status, 0) << shown;
+    EXPECT_EQ(result.errors.rfind(c.message, 0), 0u) << shown << "\n" << result.errors;
+    EXPECT_FALSE(fs::exists(out)) << shown;
+  }
+}
+
+// A map too large for one picture is refused before its cells are allocated.
+TEST_F(MapPreview, HugeMapIsRefusedBeforeLoading) {
+  const fs::path huge = Grid("huge.grid", 65535, 65535, {});
+  Result result = Run({huge, ATLAS, dir / "huge.png"});
+  EXPECT_NE(result.status, 0);
+  EXPECT_EQ(result.errors.rfind("ERROR: a 65535 x 65535 map is too large a picture at this scale", 0), 0u)
+      << result.errors;
+}
+
+}  // namespace

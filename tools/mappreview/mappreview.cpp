@@ -1,0 +1,210 @@
+// mappreview.cpp -- mappreview: draws a whole map into a PNG through the game's own map drawing
+//
+//   mappreview <grid file> <tile atlas> <out.png> [--scale N]
+//
+// The map is drawn offscreen by GMap::Render, piece by piece when it is larger than one frame, and
+// the pieces are put together, shrunk N times when asked (each output pixel the mean of N x N).
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gcore.h"
+#include "gexception.h"
+#include "gmap.h"
+#include "hge_sdl.h"
+#include "pngfile.h"
+
+namespace {
+
+constexpr int kCell = GMap::cellSize;
+constexpr int kMaxScale = 64;
+// Largest frame drawn at once, and largest picture written, in pixels.
+constexpr int kMaxFrame = 2048;
+constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 26;
+
+// A failure to report: the text after "ERROR: ".
+struct Failure {
+  std::string text;
+};
+
+struct Options {
+  std::string grid, atlas, out;
+  int scale = 1;
+};
+
+int ParseScale(const std::string& text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxScale) {
+    throw Failure{"--scale takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not \"" + text + "\""};
+  }
+  return value;
+}
+
+Options ParseArguments(int argc, char** argv) {
+  Options options;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "--scale") {
+      if (i + 1 == argc) throw Failure{"--scale needs a number"};
+      options.scale = ParseScale(argv[++i]);
+    } else {
+      files.push_back(argument);
+    }
+  }
+  if (files.size() != 3) {
+    throw Failure{"expected <grid file> <tile atlas> <out.png> [--scale N]"};
+  }
+  options.grid = files[0];
+  options.atlas = files[1];
+  options.out = files[2];
+  return options;
+}
+
+// The grid's size from its header, checked before the game's loader allocates the cells.
+void ReadGridSize(const std::string& path, int& width, int& height) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[4] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) throw Failure{"cannot read the grid file " + path};
+  width = header[0] | header[1] << 8;
+  height = header[2] | header[3] << 8;
+  if (width == 0 || height == 0) throw Failure{"the grid " + path + " has no cells"};
+}
+
+// The atlas must hold 4 columns and 6 rows of square pictures, or the map would sample beyond it.
+void CheckAtlas(const std::string& path) {
+  SDL_Surface* surface = IMG_Load(path.c_str());
+  if (!surface) throw Failure{"cannot load the tile atlas " + path + ": " + IMG_GetError()};
+  const int width = surface->w, height = surface->h;
+  SDL_FreeSurface(surface);
+  if (width < 4 || height < width / 4 * 6) {
+    throw Failure{"the tile atlas " + path + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                  "; it needs 4 columns and 6 rows of square pictures"};
+  }
+}
+
+// The game loads its atlas from "data\" under the program's directory; this names the given file
+// from there. The directory must exist for the way back out of it to resolve.
+std::string AtlasFromDataDirectory(const std::string& atlas) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path data = fs::read_symlink("/proc/self/exe", error).parent_path() / "data";
+  if (!error) fs::create_directories(data, error);
+  if (error) throw Failure{"cannot prepare " + data.string() + " to load the tile atlas: " + error.message()};
+  return fs::weakly_canonical(fs::absolute(atlas)).lexically_relative(fs::canonical(data)).string();
+}
+
+// The game's text of an exception, without the last-error line it appends.
+std::string ExceptionText(const GException& e) {
+  std::string text = e.GetText();
+  return text.substr(0, text.find("\r\n"));
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// Adds one drawn frame, showing the map from map pixel (left, top), to the picture, N x N map
+// pixels to each picture pixel. Only the part of the frame that lies on the map is used.
+void AddFrame(Picture& picture, const std::vector<std::uint32_t>& frame, int frameWidth, int left, int top,
+              int mapWidth, int mapHeight, int scale) {
+  const int right = std::min(left + frameWidth, mapWidth);
+  const int bottom = std::min(top + static_cast<int>(frame.size() / frameWidth), mapHeight);
+  for (int py = top / scale; py * scale < bottom; ++py) {
+    for (int px = left / scale; px * scale < right; ++px) {
+      std::uint32_t sum[3] = {0, 0, 0}, count = 0;
+      for (int y = py * scale; y < std::min((py + 1) * scale, bottom); ++y) {
+        for (int x = px * scale; x < std::min((px + 1) * scale, right); ++x) {
+          const std::uint32_t pixel = frame[static_cast<std::size_t>(y - top) * frameWidth + (x - left)];
+          sum[0] += pixel >> 16 & 0xFF;
+          sum[1] += pixel >> 8 & 0xFF;
+          sum[2] += pixel & 0xFF;
+          ++count;
+        }
+      }
+      std::uint8_t* out = &picture.rgba[(static_cast<std::size_t>(py) * picture.width + px) * 4];
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+      out[3] = 255;
+    }
+  }
+}
+
+Picture Draw(const Options& options, int gridWidth, int gridHeight) {
+  const int mapWidth = gridWidth * kCell, mapHeight = gridHeight * kCell;
+  // Frames are a whole number of output pixels across, and even, so each frame's centre is exact.
+  const int frameLimit = kMaxFrame / (2 * options.scale) * 2 * options.scale;
+  const int frameWidth = std::min(mapWidth, frameLimit), frameHeight = std::min(mapHeight, frameLimit);
+
+  hgeSdl_UseOffscreen(true);
+  GCore core;
+  HGE* hge = core.GetHGE();
+  hge->System_SetState(HGE_SCREENWIDTH, frameWidth);
+  hge->System_SetState(HGE_SCREENHEIGHT, frameHeight);
+  if (!hge->System_Initiate()) throw Failure{std::string("cannot draw offscreen: ") + hge->System_GetErrorMessage()};
+  core.mapTexture = AtlasFromDataDirectory(options.atlas);
+  GMap map;
+  try {
+    map.LoadTexture();
+  } catch (const GException& e) {
+    throw Failure{ExceptionText(e) + " " + options.atlas};
+  }
+  try {
+    map.LoadGrid(options.grid);
+  } catch (const GException& e) {
+    throw Failure{ExceptionText(e) + " (" + options.grid + ")"};
+  }
+
+  Picture picture;
+  picture.width = (mapWidth + options.scale - 1) / options.scale;
+  picture.height = (mapHeight + options.scale - 1) / options.scale;
+  picture.rgba.assign(static_cast<std::size_t>(picture.width) * picture.height * 4, 0);
+  std::vector<std::uint32_t> frame;
+  for (int top = 0; top < mapHeight; top += frameHeight) {
+    for (int left = 0; left < mapWidth; left += frameWidth) {
+      hge->Gfx_BeginScene();
+      map.Render(static_cast<float>(left + frameWidth / 2) / kCell, static_cast<float>(top + frameHeight / 2) / kCell);
+      hge->Gfx_EndScene();
+      int width = 0, height = 0;
+      if (!hgeSdl_FramePixels(frame, width, height)) throw Failure{"cannot read the drawn frame"};
+      AddFrame(picture, frame, width, left, top, mapWidth, mapHeight, options.scale);
+    }
+  }
+  return picture;
+}
+
+void Preview(const Options& options) {
+  int gridWidth = 0, gridHeight = 0;
+  ReadGridSize(options.grid, gridWidth, gridHeight);
+  const std::uint64_t pixels = std::uint64_t(gridWidth) * kCell / options.scale * gridHeight * kCell / options.scale;
+  if (pixels > kMaxPicturePixels) {
+    throw Failure{"a " + std::to_string(gridWidth) + " x " + std::to_string(gridHeight) +
+                  " map is too large a picture at this scale; shrink it with a larger --scale"};
+  }
+  CheckAtlas(options.atlas);
+  const Picture picture = Draw(options, gridWidth, gridHeight);
+  std::string error;
+  if (!pngfile::SaveRgba(options.out, picture.rgba.data(), picture.width, picture.height, error)) {
+    throw Failure{"cannot write " + options.out + ": " + error};
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    Preview(ParseArguments(argc, argv));
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "ERROR: %s\n", failure.text.c_str());
+    return 1;
+  }
+  return 0;
+}
