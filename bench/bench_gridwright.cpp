@@ -65,10 +65,8 @@ double runBaseline(const fs::path& description, const fs::path& output) {
   return secondsSince(start);
 }
 
-// For reference only: the same description read, then the cells held in memory and written in one piece,
-// which every compiler of a whole grid has to do at least.
-double runHeldGrid(const fs::path& description, const fs::path& output) {
-  auto start = std::chrono::steady_clock::now();
+// Reads the description and writes the cells of a whole grid held in memory.
+void writeHeldGrid(const fs::path& description, const fs::path& output) {
   std::FILE* in = std::fopen(description.c_str(), "r");
   char lineBuf[2049];
   while (std::fgets(lineBuf, sizeof lineBuf, in)) {
@@ -78,6 +76,20 @@ double runHeldGrid(const fs::path& description, const fs::path& output) {
   std::FILE* out = std::fopen(output.c_str(), "wb");
   std::fwrite(cells.data(), 1, cells.size(), out);
   std::fclose(out);
+}
+
+// For reference only: the same description read, then the cells held in memory and written in one piece,
+// which every compiler of a whole grid has to do at least. Runs in a child process: the peak memory
+// of gridwright, started later from this process, must not include the grid held here.
+double runHeldGrid(const fs::path& description, const fs::path& output) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    writeHeldGrid(description, output);
+    _exit(0);
+  }
+  int wstatus = 0;
+  if (pid > 0) waitpid(pid, &wstatus, 0);
   return secondsSince(start);
 }
 

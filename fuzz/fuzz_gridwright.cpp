@@ -1,12 +1,16 @@
-// fuzz_gridwright.cpp -- compiles arbitrary descriptions in memory and checks what comes out
+// fuzz_gridwright.cpp -- compiles arbitrary descriptions in memory and checks what comes out against the
+// whole-grid reference
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "compiler.h"
+#include "gridwright_reference.h"
 
 namespace {
+
+constexpr uint64_t kMaxCells = 1 << 14;  // keeps each run small; larger grids are refused like unallocatable ones
 
 void check(bool condition, const char* what) {
   if (condition) return;
@@ -18,12 +22,14 @@ struct Result {
   gridwright::Status status = gridwright::kOk;
   std::string message;
   std::string grid;
+
+  bool operator==(const Result&) const = default;
 };
 
-Result compile(const uint8_t* data, size_t size, bool batchVerticals) {
+Result compile(const uint8_t* data, size_t size, bool checkFirst) {
   gridwright::Options options;
-  options.maxCells = 1 << 14;  // keeps each run small; larger grids are refused like unallocatable ones
-  options.batchVerticals = batchVerticals;
+  options.maxCells = kMaxCells;
+  options.checkFirst = checkFirst;
   Result result;
   result.status = gridwright::compileBuffer(data, size, result.grid, result.message, options);
   return result;
@@ -34,7 +40,7 @@ Result compile(const uint8_t* data, size_t size, bool batchVerticals) {
 void checkResult(const Result& result) {
   if (result.status != gridwright::kOk) {
     check(result.message.rfind("ERROR: ", 0) == 0, "error without an ERROR: message");
-    check(result.grid.empty(), "output written after an error");
+    check(result.grid.empty(), "output left after an error");
     return;
   }
   const std::string& grid = result.grid;
@@ -48,10 +54,12 @@ void checkResult(const Result& result) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Result batched = compile(data, size, true);
-  checkResult(batched);
-  Result direct = compile(data, size, false);
-  check(batched.status == direct.status && batched.message == direct.message && batched.grid == direct.grid,
-        "batched vertical segments give another result than drawing each at once");
+  Result streamed = compile(data, size, false);
+  checkResult(streamed);
+  Result checked = compile(data, size, true);
+  check(checked == streamed, "checking first gives another result than writing at once");
+  Result reference;
+  reference.status = gridwright::reference::compileBuffer(data, size, reference.grid, reference.message, kMaxCells);
+  check(streamed == reference, "the row-by-row compiler disagrees with the whole-grid reference");
   return 0;
 }

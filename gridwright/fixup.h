@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
-#include "grid.h"
-
 namespace gridwright {
 
-// Fixes every cell in place, row by row from the top, each row from the left: a cell sees its left and
-// upper neighbours as already fixed and its right and lower ones as raw.
-void fixGrid(Grid& grid);
+// Fixes the raw row into fixed as if the cells were fixed in place from the left: each cell judged by its
+// left neighbour already fixed and its right one raw, by the row above already fixed (above) and the row
+// below still raw (below). Rows beyond the grid are all zeros; all four are width bytes.
+void fixRow(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width);
+
+// The same, one cell at a time, as fixRow does on processors without wide vectors.
+void fixRowPlain(const uint8_t* row, const uint8_t* above, const uint8_t* below, uint8_t* fixed, uint32_t width);
 
 }  // namespace gridwright

@@ -1,9 +1,10 @@
-// raster.cpp -- segments into raw codes: straights, crossings and the quarters of diagonal pictures
+// raster.cpp -- segments into raw codes row by row: straights, crossings and the quarters of diagonal pictures
 #include "raster.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <cassert>
+#include <cstring>
 
 #include "format.h"
 
@@ -71,112 +72,179 @@ constexpr StepDirection kSteps[4] = {
     {-1, -1, {{0, 0, 19}, {-1, 0, 18}, {0, -1, 15}, {-1, -1, 14}}},  // left and up: falling
 };
 
-// Vertical runs waiting to be drawn at most, and the height of the bands of rows they are drawn in.
-constexpr size_t kMaxPending = size_t(1) << 16;
-constexpr uint32_t kBandRows = 8;
+// A diagonal's writes in drawing order: the start cell's clearing, four per step, then the end point.
+constexpr uint32_t kStartWrite = 0;
+constexpr uint32_t stepWrite(uint32_t k, uint32_t cell) { return 1 + 4 * k + cell; }
+constexpr uint32_t endWrite(uint32_t steps) { return 1 + 4 * steps; }
 
-// Straights never clash, so a run of them is one table lookup per cell.
-void drawStraight(uint8_t* cell, uint32_t count, size_t stride, uint32_t code) {
-  const std::array<uint8_t, 256>& combine = kCombined[code];
-  for (uint32_t i = 0; i < count; ++i, cell += stride) {
-    assert(combine[*cell] != kClashCode);
-    *cell = combine[*cell];
-  }
+// A straight written over a cell gives a crossing where the cell holds one of two codes, and the straight
+// itself everywhere else: so a run of straights is drawn with comparisons, many cells at once.
+struct StraightRule {
+  uint8_t code;
+  uint8_t crossingOver[2];
+};
+
+constexpr StraightRule makeStraightRule(uint8_t code) {
+  StraightRule rule{code, {0, 0}};
+  int found = 0;
+  for (int old = 0; old < 20; ++old)
+    if (oldColumn(old) >= 0 && kCombined[code][old] == 11 && found < 2) rule.crossingOver[found++] = uint8_t(old);
+  return rule;
 }
 
-Status drawDiagonal(Grid& grid, uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY,
-                    std::string& message) {
-  const StepDirection& step = kSteps[(nextX > lastX ? 0 : 2) + (nextY > lastY ? 0 : 1)];
-  int64_t n = std::llabs(int64_t(nextY) - int64_t(lastY));
-  setCell(grid, lastX, lastY, 0, message);
-  for (int64_t k = 0; k < n; ++k) {
-    int64_t x = int64_t(lastX) + 2 * step.sx * k;
-    int64_t y = int64_t(lastY) + step.sy * k;
-    for (const StepCell& c : step.cells) {
-      Status status = setCell(grid, uint32_t(x + c.dx), uint32_t(y + c.dy), c.code, message);
-      if (status != kOk) return status;
+constexpr bool matchesCombination(const StraightRule& rule) {
+  for (int old = 0; old < 20; ++old) {
+    if (oldColumn(old) < 0) continue;  // a code that a raw row never holds
+    bool crossing = old == rule.crossingOver[0] || old == rule.crossingOver[1];
+    if (kCombined[rule.code][old] != (crossing ? 11 : rule.code)) return false;
+  }
+  return true;
+}
+
+constexpr StraightRule kHorizontal = makeStraightRule(1);
+static_assert(matchesCombination(kHorizontal));
+
+constexpr StraightRule kVertical = makeStraightRule(2);
+static_assert(matchesCombination(kVertical));
+
+inline uint8_t drawnOver(const StraightRule& rule, uint8_t old) {
+  return old == rule.crossingOver[0] || old == rule.crossingOver[1] ? 11 : rule.code;
+}
+
+void drawHorizontal(uint8_t* cell, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) cell[i] = drawnOver(kHorizontal, cell[i]);
+}
+
+// The cells of one step of a diagonal that lie in the step's first row (half 0) and in its second (half 1),
+// in writing order.
+struct HalfStep {
+  int dx[2];
+  uint8_t code[2];
+  uint32_t cell[2];  // place among the step's four cells
+};
+
+constexpr std::array<std::array<HalfStep, 2>, 4> makeHalfSteps() {
+  std::array<std::array<HalfStep, 2>, 4> halves{};
+  for (int direction = 0; direction < 4; ++direction) {
+    int filled[2] = {0, 0};
+    for (uint32_t c = 0; c < 4; ++c) {
+      const StepCell& cell = kSteps[direction].cells[c];
+      int half = cell.dy == 0 ? 0 : 1;
+      HalfStep& h = halves[direction][half];
+      h.dx[filled[half]] = cell.dx;
+      h.code[filled[half]] = cell.code;
+      h.cell[filled[half]] = c;
+      ++filled[half];
     }
   }
-  return setCell(grid, nextX, nextY, 1, message);
+  return halves;
 }
+
+constexpr std::array<std::array<HalfStep, 2>, 4> kHalfSteps = makeHalfSteps();
 
 }  // namespace
 
-Status setCell(Grid& grid, uint32_t x, uint32_t y, uint32_t code, std::string& message) {
-  assert(code < kCombined.size());
-  uint8_t& cell = grid.cellAt(x, y);
-  uint8_t result = kCombined[code][cell];
-  if (result == kClashCode) {
-    message = formatText("ERROR: invalid surface combination at (%d, %d): new=%u, old=%u\n", int32_t(x),
-                         int32_t(y), code, unsigned(cell));
-    return kCombinationError;
-  }
-  cell = result;
-  return kOk;
+std::string Clash::Message() const {
+  return formatText("ERROR: invalid surface combination at (%d, %d): new=%u, old=%u\n", int32_t(x), int32_t(y),
+                    newCode, oldCode);
 }
 
-Status Rasteriser::drawSegment(uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY,
-                               std::string& message) {
-  assert(grid.Contains(lastX, lastY) && grid.Contains(nextX, nextY));
-  if (nextX == lastX && nextY == lastY) return kOk;
-  if (nextX == lastX) {
-    drawVertical({nextX, std::min(lastY, nextY), std::max(lastY, nextY)});
-    return kOk;
+RowRasteriser::RowRasteriser(const SegmentList& segments, uint32_t gridWidth, uint32_t gridHeight)
+    : segments(segments), gridWidth(gridWidth), gridHeight(gridHeight), rowStart(size_t(gridHeight) + 1, 0),
+      byTop(segments.size()), endingIn(gridHeight, 0) {
+  // Counting sort by first row; within a row the segments keep their list order.
+  for (const Segment& segment : segments) {
+    ++rowStart[segment.Top() + 1];
+    ++endingIn[segment.Bottom()];
   }
-  if (nextY == lastY) {
-    uint32_t left = std::min(lastX, nextX);
-    drawStraight(&grid.cellAt(left, nextY), std::max(lastX, nextX) - left + 1, 1, 1);
-    return kOk;
-  }
-  int32_t dx = int32_t(nextX - lastX);
-  int32_t dy = int32_t(nextY - lastY);
-  if (std::abs(int64_t(dx)) != 2 * std::abs(int64_t(dy))) {
-    message = formatText("ERROR: wrong line direction from (%d, %d) to (%d, %d)\n", int32_t(lastX),
-                         int32_t(lastY), int32_t(nextX), int32_t(nextY));
-    return kDirectionError;
-  }
-  drawPendingVerticals();
-  return drawDiagonal(grid, lastX, lastY, nextX, nextY, message);
+  for (uint32_t y = 0; y < gridHeight; ++y) rowStart[y + 1] += rowStart[y];
+  std::vector<uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
+  for (uint32_t i = 0; i < segments.size(); ++i) byTop[fill[segments[i].Top()]++] = i;
 }
 
-void Rasteriser::Finish() { drawPendingVerticals(); }
+bool RowRasteriser::DiagonalCrosses(uint32_t y) const {
+  assert(y == nextRow && y < gridHeight);
+  if (activeDiagonals > 0) return true;
+  for (uint32_t i = rowStart[y]; i < rowStart[y + 1]; ++i)
+    if (segments[byTop[i]].IsDiagonal()) return true;
+  return false;
+}
 
-void Rasteriser::drawVertical(const VerticalRun& run) {
-  if (!batchVerticals) {
-    drawStraight(&grid.cellAt(run.x, run.top), run.bottom - run.top + 1, grid.gridWidth, 2);
+// Adds the segments whose first row is y to the active ones, keeping list order.
+void RowRasteriser::StartSegments(uint32_t y) {
+  uint32_t first = rowStart[y], last = rowStart[y + 1];
+  if (first == last) return;
+  merged.clear();
+  auto active_ = active.begin();
+  for (uint32_t i = first; i < last; ++i) {
+    uint32_t index = byTop[i];
+    for (; active_ != active.end() && active_->index < index; ++active_) merged.push_back(*active_);
+    merged.push_back({index, segments[index]});
+    activeDiagonals += segments[index].IsDiagonal();
+  }
+  merged.insert(merged.end(), active_, active.end());
+  active.swap(merged);
+}
+
+// Draws row y (unless row is null) and drops the segments that end in it.
+void RowRasteriser::Advance(uint32_t y, uint8_t* row) {
+  assert(y == nextRow && y < gridHeight);
+  nextRow = y + 1;
+  StartSegments(y);
+  if (row) {
+    std::memset(row, 0, gridWidth);
+    for (const ActiveSegment& segment : active) {
+      if (segment.segment.IsVertical())  // by far the most common: one cell
+        row[segment.segment.lastX] = drawnOver(kVertical, row[segment.segment.lastX]);
+      else
+        DrawSegmentRow(segment, y, row);
+    }
+  }
+  if (endingIn[y] == 0) return;
+  auto ended = [y](const ActiveSegment& segment) { return segment.segment.Bottom() == y; };
+  for (const ActiveSegment& segment : active) activeDiagonals -= ended(segment) && segment.segment.IsDiagonal();
+  active.erase(std::remove_if(active.begin(), active.end(), ended), active.end());
+}
+
+inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
+  const Segment& s = active.segment;
+  if (s.IsVertical()) {
+    row[s.lastX] = drawnOver(kVertical, row[s.lastX]);
+  } else if (s.IsHorizontal()) {
+    uint32_t left = std::min(s.lastX, s.nextX);
+    drawHorizontal(row + left, std::max(s.lastX, s.nextX) - left + 1);
+  } else {
+    DrawDiagonalRow(active, y, row);
+  }
+}
+
+// A diagonal's cells in row y, d rows from its start: the second half of step d - 1 and the first half
+// of step d, whose anchor lies in row y; in drawing order.
+void RowRasteriser::DrawDiagonalRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
+  const Segment& s = active.segment;
+  int direction = (s.nextX > s.lastX ? 0 : 2) + (s.nextY > s.lastY ? 0 : 1);
+  int sx = kSteps[direction].sx;
+  uint32_t steps = s.Bottom() - s.Top();
+  uint32_t d = y > s.lastY ? y - s.lastY : s.lastY - y;
+  if (d == 0) Write(row, s.lastX, y, 0, active.index, kStartWrite);
+  for (uint32_t k = d > 0 ? d - 1 : d; k <= d && k < steps; ++k) {
+    const HalfStep& half = kHalfSteps[direction][k == d ? 0 : 1];
+    int anchorX = int(s.lastX) + 2 * sx * int(k);
+    for (int i = 0; i < 2; ++i)
+      Write(row, uint32_t(anchorX + half.dx[i]), y, half.code[i], active.index, stepWrite(k, half.cell[i]));
+  }
+  if (d == steps) Write(row, s.nextX, y, 1, active.index, endWrite(steps));
+}
+
+inline void RowRasteriser::Write(uint8_t* row, uint32_t x, uint32_t y, uint32_t code, uint32_t segment, uint32_t write) {
+  assert(x < gridWidth && code < kCombined.size());
+  uint8_t result = kCombined[code][row[x]];
+  if (result != kClashCode) {
+    row[x] = result;
     return;
   }
-  pending.push_back(run);
-  if (pending.size() >= kMaxPending) drawPendingVerticals();
-}
-
-// Sweeps the bands of rows from the top; each run is drawn in the bands it crosses, so the work is the
-// number of cells plus, per run, the number of bands it spans.
-void Rasteriser::drawPendingVerticals() {
-  std::sort(pending.begin(), pending.end(),
-            [](const VerticalRun& a, const VerticalRun& b) { return a.top < b.top; });
-  active.clear();
-  size_t next = 0;
-  uint32_t bandTop = 0;
-  while (next < pending.size() || !active.empty()) {
-    if (active.empty()) bandTop = std::max(bandTop, pending[next].top);
-    uint32_t bandEnd = bandTop + kBandRows;  // rows end at 65535, so this cannot overflow
-    while (next < pending.size() && pending[next].top < bandEnd) active.push_back(pending[next++]);
-    for (size_t i = 0; i < active.size();) {
-      VerticalRun& run = active[i];
-      uint32_t from = std::max(run.top, bandTop);
-      uint32_t to = std::min(run.bottom, bandEnd - 1);
-      drawStraight(&grid.cellAt(run.x, from), to - from + 1, grid.gridWidth, 2);
-      if (run.bottom < bandEnd) {
-        run = active.back();
-        active.pop_back();
-      } else {
-        ++i;
-      }
-    }
-    bandTop = bandEnd;
-  }
-  pending.clear();
+  Clash found{true, segment, write, x, y, code, row[x]};
+  if (found.Precedes(clash)) clash = found;
 }
 
 }  // namespace gridwright

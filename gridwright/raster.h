@@ -1,50 +1,78 @@
-// raster.h -- draws the description's segments into raw tile codes under the combination rules
+// raster.h -- draws the segments into raw tile codes one row at a time, under the combination rules
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "grid.h"
+#include "segments.h"
 
 namespace gridwright {
 
-// Writes code (0, 1, 2 or 12 to 19) into cell (x, y), combined with what the cell holds. Returns
-// kOk, or kCombinationError with its message when a diagonal quarter meets a cell that is not empty.
-Status setCell(Grid& grid, uint32_t x, uint32_t y, uint32_t code, std::string& message);
+// A diagonal quarter written on a cell that is not empty.
+struct Clash {
+  bool found = false;
+  uint32_t segment = 0;  // the segment's place in the list
+  uint32_t write = 0;    // the write's place within the segment's drawing
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t newCode = 0;
+  uint32_t oldCode = 0;
 
-// Draws the description's segments into the grid, one after another.
+  // True when this write comes before other's in drawing order.
+  bool Precedes(const Clash& other) const {
+    return !other.found || segment < other.segment || (segment == other.segment && write < other.write);
+  }
+  std::string Message() const;
+};
+
+// Produces the raw rows of the grid that the segments draw, from the top, each row as if every segment
+// had been drawn whole in list order. A cell only ever receives writes from segments crossing its row,
+// in list order, so each row comes out exactly as in the whole grid.
 //
-// A vertical passage touches one byte in every row it crosses, so vertical segments are collected and
-// drawn together, band of rows by band of rows, while those rows are in the cache. Straight pieces
-// combine to the same codes in any order, so only what must see them, a diagonal, and Finish draw them.
-class Rasteriser {
+// A combination error leaves its cell as it was, and drawing goes on. The earliest error in drawing
+// order is therefore found exactly; later ones may be the consequence of going on and are not kept.
+class RowRasteriser {
  public:
-  // With batchVerticals false every segment is drawn at once.
-  explicit Rasteriser(Grid& grid, bool batchVerticals = true) : grid(grid), batchVerticals(batchVerticals) {}
+  // segments lie inside a grid gridWidth cells wide and gridHeight rows high, and outlive the rasteriser.
+  RowRasteriser(const SegmentList& segments, uint32_t gridWidth, uint32_t gridHeight);
 
-  // Draws the segment from (lastX, lastY) to (nextX, nextY): vertical, horizontal, or diagonal at two
-  // columns per row. Both points lie inside the grid. Returns kOk, kDirectionError or
-  // kCombinationError, with the message in the last two cases.
-  Status drawSegment(uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY, std::string& message);
+  // Draws row y into row (gridWidth bytes, overwritten). Rows come from 0 upwards, each once, through
+  // DrawRow or SkipRow.
+  void DrawRow(uint32_t y, uint8_t* row) { Advance(y, row); }
+  // Passes row y without drawing it.
+  void SkipRow(uint32_t y) { Advance(y, nullptr); }
+  // The row that comes next.
+  uint32_t NextRow() const { return nextRow; }
+  // True when row y, the next to come, is crossed by a diagonal: only such a row can hold a combination error.
+  bool DiagonalCrosses(uint32_t y) const;
 
-  // Draws the vertical segments still waiting; the grid then holds everything drawn so far.
-  void Finish();
+  // The earliest combination error in the rows drawn so far.
+  const Clash& FirstClash() const { return clash; }
 
  private:
-  struct VerticalRun {
-    uint32_t x;
-    uint32_t top;
-    uint32_t bottom;
+  struct ActiveSegment {
+    uint32_t index;
+    Segment segment;
   };
 
-  void drawVertical(const VerticalRun& run);
-  void drawPendingVerticals();
+  void Advance(uint32_t y, uint8_t* row);
+  void StartSegments(uint32_t y);
+  void DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row);
+  void DrawDiagonalRow(const ActiveSegment& active, uint32_t y, uint8_t* row);
+  void Write(uint8_t* row, uint32_t x, uint32_t y, uint32_t code, uint32_t segment, uint32_t write);
 
-  Grid& grid;
-  bool batchVerticals;
-  std::vector<VerticalRun> pending;
-  std::vector<VerticalRun> active;
+  const SegmentList& segments;
+  uint32_t gridWidth;
+  uint32_t gridHeight;
+  std::vector<uint32_t> rowStart;     // byTop[rowStart[y] .. rowStart[y + 1]) start in row y
+  std::vector<uint32_t> byTop;        // segment indices by first row, in list order within a row
+  std::vector<uint32_t> endingIn;     // how many segments end in row y
+  std::vector<ActiveSegment> active;  // the segments crossing the current row, in list order
+  std::vector<ActiveSegment> merged;
+  size_t activeDiagonals = 0;
+  uint32_t nextRow = 0;
+  Clash clash;
 };
 
 }  // namespace gridwright

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "compiler.h"
+#include "fixup.h"
+#include "gridwright_reference.h"
 #include "scan.h"
 
 namespace {
@@ -209,6 +211,19 @@ const ErrorCase kErrorCases[] = {
      "ERROR: invalid surface combination at (0, 1): new=18, old=1\n"},
     {"DiagonalsCrossing", "9 9\n0 0 8 4\n0 4 8 0\n", 1,
      "ERROR: invalid surface combination at (2, 2): new=12, old=18\n"},
+    // Drawing order decides which error is reported: the first segment's clash in row 4 comes before the
+    // second's in row 0, and reading stops at the first wrong direction.
+    {"FirstCombinationErrorInDrawingOrder", "9 5\n0 4 8 4\n0 0 8 0\n0 3 2 4\n4 0 6 1\n", 1,
+     "ERROR: invalid surface combination at (0, 4): new=18, old=1\n"},
+    {"CombinationErrorBeforeWrongDirection", "6 3\n0 1 5 1\n0 0 4 2\n0 0 3 1\n", 1,
+     "ERROR: invalid surface combination at (0, 1): new=18, old=1\n"},
+    {"WrongDirectionBeforeCombinationError", "6 3\n0 1 5 1\n0 0 3 1\n0 0 4 2\n", 6,
+     "ERROR: wrong line direction from (0, 0) to (3, 1)\n"},
+    {"PointOutsideAfterCombinationError", "6 3\n0 1 5 1\n0 0 4 2\n0 0 9 0\n", 1,
+     "ERROR: invalid surface combination at (0, 1): new=18, old=1\n"},
+    // Megabytes of rows are written before the error in the last row is found; the file is emptied.
+    {"CombinationErrorInLastRowOfLargeGrid", "2000 2000\n0 1999 1999 1999\n0 1001 1996 1999\n", 1,
+     "ERROR: invalid surface combination at (1994, 1999): new=18, old=1\n"},
     {"PointRightOfGrid", "8 6\n0 0 8 0\n", 7, "ERROR: point (8, 0) on line 2 is outside the 8 x 6 grid\n"},
     {"PointBelowGrid", "8 6\n0 0 5 0\n\n2 2 2 6\n", 7, "ERROR: point (2, 6) on line 4 is outside the 8 x 6 grid\n"},
     {"NegativePoint", "8 6\n0 0 -1 0\n", 7,
@@ -314,26 +329,36 @@ struct InMemoryResult {
   int status = -1;
   std::string message;
   std::string grid;
+
+  bool operator==(const InMemoryResult&) const = default;
 };
 
-InMemoryResult compileInMemory(const std::string& description, bool batchVerticals) {
+InMemoryResult compileInMemory(const std::string& description, bool checkFirst) {
   gridwright::Options options;
-  options.batchVerticals = batchVerticals;
+  options.checkFirst = checkFirst;
   InMemoryResult result;
   result.status =
       gridwright::compileBuffer(description.data(), description.size(), result.grid, result.message, options);
   return result;
 }
 
-// Random polylines of every direction, crossing one another, on a 128 x 96 grid; some end in an error.
+InMemoryResult compileWithReference(const std::string& description) {
+  InMemoryResult result;
+  result.status =
+      gridwright::reference::compileBuffer(description.data(), description.size(), result.grid, result.message);
+  return result;
+}
+
+// Random polylines of every direction, crossing one another, on a small grid; some end in an error. Now
+// and then a point is moved off the grid or off the two-columns-per-row slope.
 std::string randomDescription(unsigned seed) {
   std::mt19937 random(seed);
   auto below = [&](unsigned n) { return unsigned(random() % n); };
-  const int width = 128, height = 96;
+  const int width = 8 + int(below(120)), height = 4 + int(below(92));
   std::ostringstream description;
   description << width << ' ' << height << '\n';
   for (unsigned line = 0, lines = 2 + below(12); line < lines; ++line) {
-    int x = int(below(width)), y = int(below(height));
+    int x = int(below(unsigned(width))), y = int(below(unsigned(height)));
     description << x << ' ' << y;
     for (unsigned point = 0, points = 1 + below(6); point < points; ++point) {
       int kind = int(below(7)), n = 1 + int(below(40));  // 0 to 2 horizontal, 3 to 5 vertical, 6 diagonal
@@ -345,6 +370,8 @@ std::string randomDescription(unsigned seed) {
         x += 2 * sx * n;
         y += sy * n;
       }
+      if (below(150) == 0) x += 1 + int(below(3));  // a wrong direction, or a point off the right side
+      if (below(150) == 0) y = height + int(below(3));
       description << ' ' << x << ' ' << y;
     }
     description << '\n';
@@ -352,21 +379,70 @@ std::string randomDescription(unsigned seed) {
   return description.str();
 }
 
-// Vertical segments are drawn late, in bands of rows; every grid, message and status must be the same as
-// when each segment is drawn at once.
-TEST(BatchedVerticalsTest, SameResultAsDrawingAtOnce) {
-  int compiled = 0;
-  for (unsigned seed = 1; seed <= 400; ++seed) {
+// The compiler draws, fixes and writes one row at a time; its grid file, message and status must be those
+// of drawing the whole grid segment by segment and fixing it in place, whether it looks for a combination
+// error before writing or empties the grid file after finding one.
+TEST(RowByRowTest, SameResultAsWholeGrid) {
+  int outcomes[11] = {};
+  for (unsigned seed = 1; seed <= 1500; ++seed) {
     std::string description = randomDescription(seed);
-    InMemoryResult batched = compileInMemory(description, true);
-    InMemoryResult direct = compileInMemory(description, false);
+    InMemoryResult expected = compileWithReference(description);
     SCOPED_TRACE(description);
-    ASSERT_EQ(batched.status, direct.status);
-    ASSERT_EQ(batched.message, direct.message);
-    ASSERT_EQ(batched.grid, direct.grid);
-    compiled += batched.status == 0;
+    ASSERT_EQ(compileInMemory(description, false), expected) << expected.message;
+    ASSERT_EQ(compileInMemory(description, true), expected) << expected.message;
+    ++outcomes[expected.status];
   }
-  EXPECT_GT(compiled, 50);  // enough of the descriptions draw without a combination error
+  // Enough of them compile, and enough end in each error that the row-by-row drawing must get right.
+  EXPECT_GT(outcomes[gridwright::kOk], 100);
+  EXPECT_GT(outcomes[gridwright::kCombinationError], 100);
+  EXPECT_GT(outcomes[gridwright::kDirectionError], 20);
+  EXPECT_GT(outcomes[gridwright::kOutsideError], 20);
+}
+
+// The fix-up of many cells at once must give what fixing one cell at a time gives, at every width and
+// wherever the row's chunks begin and end.
+TEST(FixRowTest, WideAndPlainAgree) {
+  std::mt19937 random(7);
+  const uint8_t rawCodes[] = {0, 0, 0, 0, 1, 1, 2, 2, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  for (uint32_t width = 1; width <= 200; ++width) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<uint8_t> row(width), above(width), below(width), wide(width), plain(width);
+      for (uint32_t x = 0; x < width; ++x) {
+        row[x] = rawCodes[random() % std::size(rawCodes)];
+        below[x] = rawCodes[random() % std::size(rawCodes)];
+        above[x] = uint8_t(random() % 24);
+      }
+      gridwright::fixRow(row.data(), above.data(), below.data(), wide.data(), width);
+      gridwright::fixRowPlain(row.data(), above.data(), below.data(), plain.data(), width);
+      ASSERT_EQ(wide, plain) << "width " << width;
+    }
+  }
+}
+
+// Into an output that cannot be emptied again, such as a pipe, nothing is written unless the whole
+// description compiles.
+TEST_F(GridwrightTest, PipeReceivesNothingAfterAnError) {
+  const struct {
+    std::string description;
+    int status;
+    size_t bytes;
+  } cases[] = {
+      {"2000 2000\n0 1999 1999 1999\n0 1001 1996 1999\n", 1, 0},
+      {"2000 2000\n0 1001 1996 1999\n0 1999 1999 1999\n", 0, 4 + 2000 * 2000},
+      {"2000 2000\n0 1001 1996 1999\n0 0 3 1\n", 6, 0},
+  };
+  for (const auto& c : cases) {
+    writeFile(Input(), c.description);
+    std::string command = std::string(GRIDWRIGHT_PROGRAM) + " '" + Input().string() + "' /dev/stdout 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string bytes;
+    char block[65536];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) bytes.append(block, got);
+    int wstatus = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(wstatus), c.status) << c.description;
+    EXPECT_EQ(bytes.size(), c.bytes) << c.description;
+  }
 }
 
 // The description's numbers must read exactly as the C library's "%u %u%n" reads them.

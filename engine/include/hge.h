@@ -136,7 +136,8 @@ class HGE {
 
   // True while the key with this virtual-key code (0 to 255) is held; false for any other code.
   // Keys are read by their position on a US keyboard; either Shift, Ctrl or Alt key also holds
-  // HGEK_SHIFT, HGEK_CTRL or HGEK_ALT. The table is refreshed once per frame.
+  // HGEK_SHIFT, HGEK_CTRL or HGEK_ALT. The table is refreshed once per frame; a key pressed and let
+  // go since the previous frame reads as held for this one frame.
   virtual bool Input_GetKeyState(int key) = 0;
 
   // Begins a frame on a cleared target. Only target 0, the screen, exists.

@@ -1,0 +1,140 @@
+// reader.cpp -- the description piece by piece: dimensions, points checked against the grid, segments
+#include "reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "format.h"
+#include "scan.h"
+
+namespace gridwright {
+
+size_t PieceReader::Next(char* lineBuf) {
+  size_t length = 0;
+  pieceLine = linesEnded + 1;
+  while (length < kPieceLength && (pos < end || Fill())) {
+    size_t available = std::min(kPieceLength - length, end - pos);
+    const char* start = block.data() + pos;
+    const char* lineEnd = static_cast<const char*>(std::memchr(start, '\n', available));
+    size_t take = lineEnd ? size_t(lineEnd - start) + 1 : available;
+    std::memcpy(lineBuf + length, start, take);
+    length += take;
+    pos += take;
+    if (lineEnd) {
+      ++linesEnded;
+      break;
+    }
+  }
+  lineBuf[length] = '\0';
+  return length;
+}
+
+bool PieceReader::Fill() {
+  if (ended) return false;
+  errno = 0;
+  end = std::fread(block.data(), 1, block.size(), input);
+  pos = 0;
+  if (end > 0) return true;
+  ended = true;
+  if (std::ferror(input)) readErrno = errno ? errno : EIO;
+  return false;
+}
+
+namespace {
+
+Status readError(const char* inputName, int error, std::string& message) {
+  message = formatText("ERROR: cannot read input file %s: %s\n", inputName, std::strerror(error));
+  return kReadError;
+}
+
+Status checkGridSize(uint32_t width, uint32_t height, uint64_t maxCells, std::string& message) {
+  if (width > kMaxSide || height > kMaxSide) {
+    message = formatText("ERROR: grid size %u x %u is too large: width and height must be at most %u\n", width,
+                         height, kMaxSide);
+    return kSizeError;
+  }
+  if (uint64_t(width) * height > maxCells) {
+    message = formatText("ERROR: cannot allocate a grid of %u x %u cells\n", width, height);
+    return kSizeError;
+  }
+  return kOk;
+}
+
+// Adds the segment from (lastX, lastY) to (nextX, nextY), both inside the grid, unless it is a repeated
+// point. Returns kOk, or kDirectionError with its message.
+Status addSegment(Description& description, uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY,
+                  std::string& message) {
+  if (nextX == lastX && nextY == lastY) return kOk;
+  Segment segment{uint16_t(lastX), uint16_t(lastY), uint16_t(nextX), uint16_t(nextY)};
+  if (segment.IsDiagonal()) {
+    int32_t dx = int32_t(nextX - lastX);
+    int32_t dy = int32_t(nextY - lastY);
+    if (std::abs(int64_t(dx)) != 2 * std::abs(int64_t(dy))) {
+      message = formatText("ERROR: wrong line direction from (%d, %d) to (%d, %d)\n", int32_t(lastX),
+                           int32_t(lastY), int32_t(nextX), int32_t(nextY));
+      return kDirectionError;
+    }
+    ++description.diagonals;
+  }
+  description.segments.push_back(segment);
+  return kOk;
+}
+
+// Reads one piece of the description as a polyline: pairs of numbers until the first that cannot be read.
+Status readPolyline(Description& description, const char* lineBuf, size_t length, uint64_t line,
+                    std::string& message) {
+  const char* const end = lineBuf + length;
+  const char* position = lineBuf;
+  bool firstPoint = true;
+  uint32_t lastX = 0, lastY = 0, nextX = 0, nextY = 0;
+  while (position < end) {
+    size_t addPos = firstPoint ? scanPair(position, end, lastX, lastY) : scanPair(position, end, nextX, nextY);
+    if (addPos == 0) break;
+    uint32_t x = firstPoint ? lastX : nextX;
+    uint32_t y = firstPoint ? lastY : nextY;
+    if (x >= description.gridWidth || y >= description.gridHeight) {
+      message = formatText("ERROR: point (%u, %u) on line %llu is outside the %u x %u grid\n", x, y,
+                           static_cast<unsigned long long>(line), description.gridWidth, description.gridHeight);
+      return kOutsideError;
+    }
+    if (!firstPoint) {
+      Status status = addSegment(description, lastX, lastY, nextX, nextY, message);
+      if (status != kOk) return status;
+      lastX = nextX;
+      lastY = nextY;
+    }
+    firstPoint = false;
+    position += addPos;
+  }
+  return kOk;
+}
+
+}  // namespace
+
+Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
+                       std::string& message) {
+  description = Description();
+  PieceReader reader(input);
+  char lineBuf[kPieceLength + 1];
+  size_t length = reader.Next(lineBuf);
+  if (reader.Failed()) return readError(inputName, reader.ReadErrno(), message);
+  uint32_t width = 0, height = 0;
+  if (length == 0 || scanPair(lineBuf, lineBuf + length, width, height) == 0) {
+    message = "ERROR: Cannot load grid dimensions";
+    return kDimensionsError;
+  }
+  Status status = checkGridSize(width, height, maxCells, message);
+  if (status != kOk) return status;
+  description.gridWidth = width;
+  description.gridHeight = height;
+  std::string& stopMessage = description.stopMessage;
+  while (status == kOk && (length = reader.Next(lineBuf)) > 0)
+    status = readPolyline(description, lineBuf, length, reader.PieceLine(), stopMessage);
+  if (status == kOk && reader.Failed()) status = readError(inputName, reader.ReadErrno(), stopMessage);
+  description.stopStatus = status;
+  return kOk;
+}
+
+}  // namespace gridwright

@@ -1,0 +1,64 @@
+// reader.h -- reads the description: the grid's size from its first line, then its polylines as segments
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "status.h"
+#include "segments.h"
+
+namespace gridwright {
+
+// The longest piece of a line that is read at once; longer lines are read as several polylines.
+constexpr size_t kPieceLength = 2048;
+
+// Hands out the description in pieces: each is a line with its line end, or the next kPieceLength
+// characters of a longer line. Reads the file in large blocks.
+class PieceReader {
+ public:
+  explicit PieceReader(std::FILE* input) : input(input), block(1 << 16) {}
+
+  // Copies the next piece into lineBuf (kPieceLength + 1 bytes) and ends it with a zero. Returns its
+  // length: 0 at the end of the input or after a read error.
+  size_t Next(char* lineBuf);
+
+  bool Failed() const { return readErrno != 0; }
+  int ReadErrno() const { return readErrno; }
+  // The description's line (from 1) that the last piece came from.
+  uint64_t PieceLine() const { return pieceLine; }
+
+ private:
+  bool Fill();
+
+  std::FILE* input;
+  std::vector<char> block;
+  size_t pos = 0;
+  size_t end = 0;
+  bool ended = false;
+  int readErrno = 0;
+  uint64_t linesEnded = 0;
+  uint64_t pieceLine = 0;
+};
+
+// A description read to its end, or up to the first point outside the grid, the first segment in a
+// wrong direction, or a failed read. Such an error is reported only if drawing the segments read before
+// it gives no error of its own, since those are drawn first.
+struct Description {
+  uint32_t gridWidth = 0;
+  uint32_t gridHeight = 0;
+  SegmentList segments;  // in the description's order, without repeated points
+  size_t diagonals = 0;  // how many of them are diagonal
+  Status stopStatus = kOk;
+  std::string stopMessage;
+};
+
+// Reads the whole description. Returns kOk, or the error that comes before any segment (the grid's size
+// unreadable, too large, or above maxCells cells) with its message; errors after it are kept in
+// description.stopStatus.
+Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
+                       std::string& message);
+
+}  // namespace gridwright

@@ -1,0 +1,26 @@
+// status.h -- the compiler's exit statuses and the limits of the grid file
+#pragma once
+
+#include <cstdint>
+
+namespace gridwright {
+
+// Exit statuses of the compiler; each error has its own so that scripts can tell them apart.
+enum Status : int {
+  kOk = 0,
+  kCombinationError = 1,
+  kUsageError = 2,
+  kInputOpenError = 3,
+  kOutputOpenError = 4,
+  kDimensionsError = 5,
+  kDirectionError = 6,
+  kOutsideError = 7,
+  kSizeError = 8,
+  kReadError = 9,
+  kWriteError = 10,
+};
+
+// The largest width or height that a grid file can hold.
+constexpr uint32_t kMaxSide = 65535;
+
+}  // namespace gridwright

@@ -1,0 +1,24 @@
+// writer.h -- draws, fixes and writes the grid file row by row, without ever holding the whole grid
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "raster.h"
+#include "reader.h"
+#include "status.h"
+
+namespace gridwright {
+
+// Draws every row that a diagonal crosses, only to find the first combination error of the description.
+Clash findFirstClash(const Description& description);
+
+// Writes the grid file: width and height as 16-bit little-endian values, then the cells row by row, each
+// row written once it and the row below it are drawn and it is fixed. Stops writing at the first
+// combination error or failed write, and goes on only drawing what can hold the first combination error,
+// which clash then receives. Returns kOk, or kWriteError with its message when the stream does not take
+// every byte.
+Status writeGrid(const Description& description, std::FILE* output, const char* outputName, Clash& clash,
+                 std::string& message);
+
+}  // namespace gridwright
