@@ -151,7 +151,8 @@ std::string Clash::Message() const {
 
 RowRasteriser::RowRasteriser(const SegmentList& segments, uint32_t gridWidth, uint32_t gridHeight)
     : segments(segments), gridWidth(gridWidth), gridHeight(gridHeight), rowStart(size_t(gridHeight) + 1, 0),
-      byTop(segments.size()), endingIn(gridHeight, 0) {
+      byTop(segments.size()), endingIn(gridHeight, 0), verticalRow(gridWidth, 0), verticalCount(gridWidth, 0),
+      verticalXor(gridWidth, 0), shared(gridWidth, 0) {
   // Counting sort by first row; within a row the segments keep their list order.
   for (const Segment& segment : segments) {
     ++rowStart[segment.Top() + 1];
@@ -170,6 +171,25 @@ bool RowRasteriser::DiagonalCrosses(uint32_t y) const {
   return false;
 }
 
+// A diagonal's cells in row y, d rows from its start: the second half of step d - 1 and the first half
+// of step d, whose anchor lies in row y; in drawing order.
+template <class Visit>
+void RowRasteriser::ForDiagonalWrites(const ActiveSegment& active, uint32_t y, Visit visit) const {
+  const Segment& s = active.segment;
+  int direction = (s.nextX > s.lastX ? 0 : 2) + (s.nextY > s.lastY ? 0 : 1);
+  int sx = kSteps[direction].sx;
+  uint32_t steps = s.Bottom() - s.Top();
+  uint32_t d = y > s.lastY ? y - s.lastY : s.lastY - y;
+  if (d == 0) visit(CellWrite{active.index, kStartWrite, s.lastX, 0});
+  for (uint32_t k = d > 0 ? d - 1 : d; k <= d && k < steps; ++k) {
+    const HalfStep& half = kHalfSteps[direction][k == d ? 0 : 1];
+    int anchorX = int(s.lastX) + 2 * sx * int(k);
+    for (int i = 0; i < 2; ++i)
+      visit(CellWrite{active.index, stepWrite(k, half.cell[i]), uint32_t(anchorX + half.dx[i]), half.code[i]});
+  }
+  if (d == steps) visit(CellWrite{active.index, endWrite(steps), s.nextX, 1});
+}
+
 // Adds the segments whose first row is y to the active ones, keeping list order.
 void RowRasteriser::StartSegments(uint32_t y) {
   uint32_t first = rowStart[y], last = rowStart[y + 1];
@@ -178,12 +198,37 @@ void RowRasteriser::StartSegments(uint32_t y) {
   auto active_ = active.begin();
   for (uint32_t i = first; i < last; ++i) {
     uint32_t index = byTop[i];
+    const Segment& segment = segments[index];
     for (; active_ != active.end() && active_->index < index; ++active_) merged.push_back(*active_);
-    merged.push_back({index, segments[index]});
-    activeDiagonals += segments[index].IsDiagonal();
+    merged.push_back({index, segment});
+    activeDiagonals += segment.IsDiagonal();
+    if (segment.IsVertical()) CountVertical(segment, index, +1);
   }
   merged.insert(merged.end(), active_, active.end());
   active.swap(merged);
+  others.clear();
+  for (const ActiveSegment& segment : active)
+    if (!segment.segment.IsVertical()) others.push_back(segment);
+}
+
+// Drops the segments that end in row y.
+void RowRasteriser::EndSegments(uint32_t y) {
+  if (endingIn[y] == 0) return;
+  auto ended = [y](const ActiveSegment& segment) { return segment.segment.Bottom() == y; };
+  for (const ActiveSegment& segment : active) {
+    if (!ended(segment)) continue;
+    activeDiagonals -= segment.segment.IsDiagonal();
+    if (segment.segment.IsVertical()) CountVertical(segment.segment, segment.index, -1);
+  }
+  active.erase(std::remove_if(active.begin(), active.end(), ended), active.end());
+  others.erase(std::remove_if(others.begin(), others.end(), ended), others.end());
+}
+
+void RowRasteriser::CountVertical(const Segment& segment, uint32_t index, int change) {
+  uint32_t x = segment.lastX;
+  verticalCount[x] += uint32_t(change);
+  verticalXor[x] ^= index;
+  verticalRow[x] = verticalCount[x] > 0 ? kVertical.code : 0;
 }
 
 // Draws row y (unless row is null) and drops the segments that end in it.
@@ -191,19 +236,90 @@ void RowRasteriser::Advance(uint32_t y, uint8_t* row) {
   assert(y == nextRow && y < gridHeight);
   nextRow = y + 1;
   StartSegments(y);
-  if (row) {
-    std::memset(row, 0, gridWidth);
-    for (const ActiveSegment& segment : active) {
-      if (segment.segment.IsVertical())  // by far the most common: one cell
-        row[segment.segment.lastX] = drawnOver(kVertical, row[segment.segment.lastX]);
-      else
-        DrawSegmentRow(segment, y, row);
-    }
+  if (row && activeDiagonals > 0)
+    DrawWithDiagonals(y, row);
+  else if (row)
+    DrawStraights(row);
+  EndSegments(y);
+}
+
+// Every segment in list order, each cell as it comes.
+void RowRasteriser::DrawInOrder(uint32_t y, uint8_t* row) {
+  std::memset(row, 0, gridWidth);
+  for (const ActiveSegment& segment : active) DrawSegmentRow(segment, y, row);
+}
+
+// Straights alone give a cell a code that does not depend on their order (a horizontal and a vertical make a
+// crossing whichever comes first), so the verticals come from their kept row and the horizontals go over it.
+void RowRasteriser::DrawStraights(uint8_t* row) const {
+  std::memcpy(row, verticalRow.data(), gridWidth);
+  for (const ActiveSegment& other : others) {
+    const Segment& s = other.segment;
+    if (!s.IsHorizontal()) continue;
+    uint32_t left = std::min(s.lastX, s.nextX);
+    drawHorizontal(row + left, std::max(s.lastX, s.nextX) - left + 1);
   }
-  if (endingIn[y] == 0) return;
-  auto ended = [y](const ActiveSegment& segment) { return segment.segment.Bottom() == y; };
-  for (const ActiveSegment& segment : active) activeDiagonals -= ended(segment) && segment.segment.IsDiagonal();
-  active.erase(std::remove_if(active.begin(), active.end(), ended), active.end());
+}
+
+// Straights give a cell a code that does not depend on their order, and a diagonal meets a vertical only in
+// the few cells where both write. So the row starts from the verticals' kept row and the others are drawn
+// over it in list order, except in the cells a vertical crosses: the diagonals' writes there are put aside,
+// and those cells drawn again afterwards from empty, with every write in list order.
+void RowRasteriser::DrawWithDiagonals(uint32_t y, uint8_t* row) {
+  std::memcpy(row, verticalRow.data(), gridWidth);
+  sharedWrites.clear();
+  sharedColumns.clear();
+  for (const ActiveSegment& other : others) {
+    if (!other.segment.IsDiagonal()) {
+      DrawSegmentRow(other, y, row);
+      continue;
+    }
+    ForDiagonalWrites(other, y, [this, row, y](const CellWrite& write) {
+      if (verticalRow[write.x] == 0) return Write(row, write.x, y, write.code, write.segment, write.write);
+      sharedWrites.push_back(write);
+      if (!shared[write.x]) sharedColumns.push_back(write.x);
+      shared[write.x] = 1;
+    });
+  }
+  if (!sharedColumns.empty()) RedrawShared(y, row);
+}
+
+// Draws the cells where a diagonal meets a vertical again, from empty, with the active segments' writes there
+// in list order. The verticals' order is known only where one crosses a column; where two do, the row is
+// drawn whole in order.
+void RowRasteriser::RedrawShared(uint32_t y, uint8_t* row) {
+  bool single = true;
+  for (uint32_t x : sharedColumns) {
+    shared[x] = 0;
+    single = single && verticalCount[x] == 1;
+  }
+  if (!single) return DrawInOrder(y, row);
+  std::sort(sharedColumns.begin(), sharedColumns.end());
+  verticalWrites.clear();
+  for (uint32_t x : sharedColumns) {
+    row[x] = 0;
+    verticalWrites.push_back({verticalXor[x], 0, x, kVertical.code});
+  }
+  auto bySegment = [](const CellWrite& a, const CellWrite& b) { return a.segment < b.segment; };
+  std::sort(verticalWrites.begin(), verticalWrites.end(), bySegment);
+  auto vertical = verticalWrites.begin();
+  auto diagonal = sharedWrites.begin();
+  auto writeVerticalsBefore = [&](uint32_t index) {
+    for (; vertical != verticalWrites.end() && vertical->segment < index; ++vertical)
+      Write(row, vertical->x, y, vertical->code, vertical->segment, vertical->write);
+  };
+  for (const ActiveSegment& other : others) {
+    writeVerticalsBefore(other.index);
+    const Segment& s = other.segment;
+    if (s.IsHorizontal()) {
+      auto column = std::lower_bound(sharedColumns.begin(), sharedColumns.end(), std::min(s.lastX, s.nextX));
+      for (; column != sharedColumns.end() && *column <= std::max(s.lastX, s.nextX); ++column)
+        Write(row, *column, y, kHorizontal.code, other.index, 0);
+    }
+    for (; diagonal != sharedWrites.end() && diagonal->segment == other.index; ++diagonal)
+      Write(row, diagonal->x, y, diagonal->code, diagonal->segment, diagonal->write);
+  }
+  writeVerticalsBefore(UINT32_MAX);
 }
 
 inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
@@ -214,26 +330,10 @@ inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t 
     uint32_t left = std::min(s.lastX, s.nextX);
     drawHorizontal(row + left, std::max(s.lastX, s.nextX) - left + 1);
   } else {
-    DrawDiagonalRow(active, y, row);
+    ForDiagonalWrites(active, y, [this, row, y](const CellWrite& write) {
+      Write(row, write.x, y, write.code, write.segment, write.write);
+    });
   }
-}
-
-// A diagonal's cells in row y, d rows from its start: the second half of step d - 1 and the first half
-// of step d, whose anchor lies in row y; in drawing order.
-void RowRasteriser::DrawDiagonalRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
-  const Segment& s = active.segment;
-  int direction = (s.nextX > s.lastX ? 0 : 2) + (s.nextY > s.lastY ? 0 : 1);
-  int sx = kSteps[direction].sx;
-  uint32_t steps = s.Bottom() - s.Top();
-  uint32_t d = y > s.lastY ? y - s.lastY : s.lastY - y;
-  if (d == 0) Write(row, s.lastX, y, 0, active.index, kStartWrite);
-  for (uint32_t k = d > 0 ? d - 1 : d; k <= d && k < steps; ++k) {
-    const HalfStep& half = kHalfSteps[direction][k == d ? 0 : 1];
-    int anchorX = int(s.lastX) + 2 * sx * int(k);
-    for (int i = 0; i < 2; ++i)
-      Write(row, uint32_t(anchorX + half.dx[i]), y, half.code[i], active.index, stepWrite(k, half.cell[i]));
-  }
-  if (d == steps) Write(row, s.nextX, y, 1, active.index, endWrite(steps));
 }
 
 inline void RowRasteriser::Write(uint8_t* row, uint32_t x, uint32_t y, uint32_t code, uint32_t segment, uint32_t write) {

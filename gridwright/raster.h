@@ -55,11 +55,25 @@ class RowRasteriser {
     uint32_t index;
     Segment segment;
   };
+  // One write of a diagonal into the current row.
+  struct CellWrite {
+    uint32_t segment;
+    uint32_t write;
+    uint32_t x;
+    uint8_t code;
+  };
 
   void Advance(uint32_t y, uint8_t* row);
   void StartSegments(uint32_t y);
+  void EndSegments(uint32_t y);
+  void CountVertical(const Segment& segment, uint32_t index, int change);
+  void DrawInOrder(uint32_t y, uint8_t* row);
+  void DrawStraights(uint8_t* row) const;
+  void DrawWithDiagonals(uint32_t y, uint8_t* row);
+  void RedrawShared(uint32_t y, uint8_t* row);
   void DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row);
-  void DrawDiagonalRow(const ActiveSegment& active, uint32_t y, uint8_t* row);
+  template <class Visit>
+  void ForDiagonalWrites(const ActiveSegment& active, uint32_t y, Visit visit) const;
   void Write(uint8_t* row, uint32_t x, uint32_t y, uint32_t code, uint32_t segment, uint32_t write);
 
   const SegmentList& segments;
@@ -70,9 +84,23 @@ class RowRasteriser {
   std::vector<uint32_t> endingIn;     // how many segments end in row y
   std::vector<ActiveSegment> active;  // the segments crossing the current row, in list order
   std::vector<ActiveSegment> merged;
+  std::vector<ActiveSegment> others;  // the active segments that are not vertical, in list order
   size_t activeDiagonals = 0;
   uint32_t nextRow = 0;
   Clash clash;
+
+  // The active verticals, kept per column as they start and end: verticalRow holds what they alone draw
+  // into a row, verticalCount how many cross each column and verticalXor the xor of their indices (the
+  // index itself where only one does).
+  std::vector<uint8_t> verticalRow;
+  std::vector<uint32_t> verticalCount;
+  std::vector<uint32_t> verticalXor;
+
+  // The current row's diagonal writes into cells that a vertical crosses, in drawing order, and those cells.
+  std::vector<CellWrite> sharedWrites;
+  std::vector<uint32_t> sharedColumns;
+  std::vector<uint8_t> shared;            // marks the columns in sharedColumns
+  std::vector<CellWrite> verticalWrites;  // the verticals' writes into those cells
 };
 
 }  // namespace gridwright
