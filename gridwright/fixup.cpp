@@ -204,14 +204,15 @@ __attribute__((target("avx2"))) void fixCells32(const RowFix& fix, uint32_t x, _
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(fix.fixed + x), _mm256_blendv_epi8(a, fixedCodes, changes));
 }
 
-// True when the thirty-two cells a from x on stay as they are because they hold only empty cells and
-// verticals that go on above and below: a 2 changes only where its upper or lower neighbour is closed, and
-// neither a 2 nor an empty cell is. Most of a map of long passages is such stretches.
-__attribute__((target("avx2"))) bool verticalsGoingOn(const RowFix& fix, uint32_t x, __m256i a) {
-  static_assert(kFixed[2][kLeft | kRight] == 2 && !kIsClosedAboveBelow[2] && !kNeedsFix[0]);
-  __m256i same = _mm256_and_si256(_mm256_cmpeq_epi8(a, load32(fix.above + x)), _mm256_cmpeq_epi8(a, load32(fix.below + x)));
-  __m256i others = _mm256_andnot_si256(_mm256_set1_epi8(2), a);  // not zero in cells other than 0 and 2
-  return _mm256_movemask_epi8(same) == -1 && _mm256_testz_si256(others, others);
+// True when the thirty-two cells a from x on stay as they are: no horizontal straight or crossing among
+// them, and no vertical whose upper or lower neighbour is closed. Only those change the pass makes to a
+// vertical, and the empty cells and quarters it leaves alone. Most of a map of long passages is such stretches.
+__attribute__((target("avx2"))) bool stayAsTheyAre(const RowFix& fix, uint32_t x, __m256i a) {
+  static_assert(kFixed[2][kLeft | kRight] == 2 && !kNeedsFix[0] && !kNeedsFix[12] && !kNeedsFix[19]);
+  __m256i changing = _mm256_or_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(1)), _mm256_cmpeq_epi8(a, _mm256_set1_epi8(11)));
+  __m256i endClosed = _mm256_or_si256(closedAboveBelow(load32(fix.above + x)), closedAboveBelow(load32(fix.below + x)));
+  changing = _mm256_or_si256(changing, _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(2)), endClosed));
+  return _mm256_testz_si256(changing, changing);
 }
 
 // Fixes the row 32 cells at a time, leaving out the first and the last; returns the column after the last
@@ -220,7 +221,7 @@ __attribute__((target("avx2"))) uint32_t fixRowVector(const RowFix& fix) {
   uint32_t x = 1;
   for (; x + 33 <= fix.width; x += 32) {
     __m256i a = load32(fix.row + x);
-    if (_mm256_testz_si256(a, a) || verticalsGoingOn(fix, x, a))
+    if (_mm256_testz_si256(a, a) || stayAsTheyAre(fix, x, a))
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(fix.fixed + x), a);
     else
       fixCells32(fix, x, a);

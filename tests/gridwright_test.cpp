@@ -419,6 +419,28 @@ TEST(FixRowTest, WideAndPlainAgree) {
   }
 }
 
+// Long passages give rows where most stretches hold only empty cells, quarters and verticals going on
+// above and below, which stay as they are; now and then one cell among them must change: a vertical ending,
+// or a horizontal straight.
+TEST(FixRowTest, WideAndPlainAgreeAlongPassages) {
+  std::mt19937 random(11);
+  const uint8_t quietCodes[] = {0, 0, 2, 2, 2, 12, 13, 14, 15, 16, 17, 18, 19};
+  const uint8_t changingCodes[] = {1, 11};
+  for (uint32_t width = 34; width <= 300; ++width) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<uint8_t> row(width), above(width), below(width), wide(width), plain(width);
+      for (uint32_t x = 0; x < width; ++x) {
+        row[x] = random() % 300 == 0 ? changingCodes[random() % 2] : quietCodes[random() % std::size(quietCodes)];
+        above[x] = random() % 400 == 0 ? uint8_t(random() % 24) : row[x];
+        below[x] = random() % 400 == 0 ? quietCodes[random() % 2] : row[x];
+      }
+      gridwright::fixRow(row.data(), above.data(), below.data(), wide.data(), width);
+      gridwright::fixRowPlain(row.data(), above.data(), below.data(), plain.data(), width);
+      ASSERT_EQ(wide, plain) << "width " << width;
+    }
+  }
+}
+
 // Into an output that cannot be emptied again, such as a pipe, nothing is written unless the whole
 // description compiles.
 TEST_F(GridwrightTest, PipeReceivesNothingAfterAnError) {
