@@ -209,7 +209,8 @@ __attribute__((target("avx2"))) void fixCells32(const RowFix& fix, uint32_t x, _
 // vertical, and the empty cells and quarters it leaves alone. Most of a map of long passages is such stretches.
 __attribute__((target("avx2"))) bool stayAsTheyAre(const RowFix& fix, uint32_t x, __m256i a) {
   static_assert(kFixed[2][kLeft | kRight] == 2 && !kNeedsFix[0] && !kNeedsFix[12] && !kNeedsFix[19]);
-  __m256i changing = _mm256_or_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(1)), _mm256_cmpeq_epi8(a, _mm256_set1_epi8(11)));
+  __m256i changing =
+      _mm256_or_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(1)), _mm256_cmpeq_epi8(a, _mm256_set1_epi8(11)));
   __m256i endClosed = _mm256_or_si256(closedAboveBelow(load32(fix.above + x)), closedAboveBelow(load32(fix.below + x)));
   changing = _mm256_or_si256(changing, _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(2)), endClosed));
   return _mm256_testz_si256(changing, changing);

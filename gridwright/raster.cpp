@@ -111,8 +111,9 @@ inline uint8_t drawnOver(const StraightRule& rule, uint8_t old) {
   return old == rule.crossingOver[0] || old == rule.crossingOver[1] ? 11 : rule.code;
 }
 
-void drawHorizontal(uint8_t* cell, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) cell[i] = drawnOver(kHorizontal, cell[i]);
+void drawHorizontal(const Segment& s, uint8_t* row) {
+  uint32_t left = std::min(s.lastX, s.nextX), right = std::max(s.lastX, s.nextX);
+  for (uint32_t x = left; x <= right; ++x) row[x] = drawnOver(kHorizontal, row[x]);
 }
 
 // The cells of one step of a diagonal that lie in the step's first row (half 0) and in its second (half 1),
@@ -253,18 +254,14 @@ void RowRasteriser::DrawInOrder(uint32_t y, uint8_t* row) {
 // crossing whichever comes first), so the verticals come from their kept row and the horizontals go over it.
 void RowRasteriser::DrawStraights(uint8_t* row) const {
   std::memcpy(row, verticalRow.data(), gridWidth);
-  for (const ActiveSegment& other : others) {
-    const Segment& s = other.segment;
-    if (!s.IsHorizontal()) continue;
-    uint32_t left = std::min(s.lastX, s.nextX);
-    drawHorizontal(row + left, std::max(s.lastX, s.nextX) - left + 1);
-  }
+  for (const ActiveSegment& other : others)
+    if (other.segment.IsHorizontal()) drawHorizontal(other.segment, row);
 }
 
-// Straights give a cell a code that does not depend on their order, and a diagonal meets a vertical only in
-// the few cells where both write. So the row starts from the verticals' kept row and the others are drawn
-// over it in list order, except in the cells a vertical crosses: the diagonals' writes there are put aside,
-// and those cells drawn again afterwards from empty, with every write in list order.
+// A diagonal's write depends on what was drawn before it, so order matters where a diagonal meets a vertical,
+// and only there. The row starts from the verticals' kept row and the others are drawn over it in list
+// order, except that the diagonals' writes into cells a vertical crosses are put aside; those few cells are
+// then drawn again from empty, with every write in list order.
 void RowRasteriser::DrawWithDiagonals(uint32_t y, uint8_t* row) {
   std::memcpy(row, verticalRow.data(), gridWidth);
   sharedWrites.clear();
@@ -327,8 +324,7 @@ inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t 
   if (s.IsVertical()) {
     row[s.lastX] = drawnOver(kVertical, row[s.lastX]);
   } else if (s.IsHorizontal()) {
-    uint32_t left = std::min(s.lastX, s.nextX);
-    drawHorizontal(row + left, std::max(s.lastX, s.nextX) - left + 1);
+    drawHorizontal(s, row);
   } else {
     ForDiagonalWrites(active, y, [this, row, y](const CellWrite& write) {
       Write(row, write.x, y, write.code, write.segment, write.write);
