@@ -204,9 +204,9 @@ __attribute__((target("avx2"))) void fixCells32(const RowFix& fix, uint32_t x, _
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(fix.fixed + x), _mm256_blendv_epi8(a, fixedCodes, changes));
 }
 
-// True when the thirty-two cells a from x on stay as they are: no horizontal straight or crossing among
-// them, and no vertical whose upper or lower neighbour is closed. Only those change the pass makes to a
-// vertical, and the empty cells and quarters it leaves alone. Most of a map of long passages is such stretches.
+// True when the pass leaves the thirty-two cells a from x on as they are. It changes only horizontal
+// straights, crossings, and verticals whose upper or lower neighbour is closed; most stretches of a map of
+// long passages hold none of them.
 __attribute__((target("avx2"))) bool stayAsTheyAre(const RowFix& fix, uint32_t x, __m256i a) {
   static_assert(kFixed[2][kLeft | kRight] == 2 && !kNeedsFix[0] && !kNeedsFix[12] && !kNeedsFix[19]);
   __m256i changing =
