@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -130,6 +133,19 @@ TEST_F(SdlEngineTest, InitiateFailsWithSdlsReasonWhenThereIsNoDisplay) {
   } else {
     unsetenv("SDL_VIDEODRIVER");
   }
+}
+
+// Without a display SDL would pick a driver that shows nothing; a window there is no window.
+TEST_F(SdlEngineTest, InitiateFailsWithoutDisplayRatherThanDrawUnseen) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  EXPECT_FALSE(hge->System_Initiate());
+  EXPECT_THAT(hge->System_GetErrorMessage(), ::testing::AnyOf(::testing::HasSubstr("no display available"),
+                                                              ::testing::HasSubstr("No available video device")));
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(SdlEngineTest, InitiateRefusesScreenSizesOutOfRange) {

@@ -11,11 +11,14 @@ passed=0
 failed=0
 
 # Runs the copied program from another directory with no display, so the error box cannot be shown
-# and the text goes to standard error; SDL draws nowhere (its dummy driver) unless told otherwise.
+# and the text goes to standard error; SDL draws nowhere (its dummy driver) unless told otherwise
+# (driver "none": SDL chooses for itself).
 # Expects exit status 1 and the text in both places.
 expect_failure() {
   local name=$1 text=$2 driver=${3:-dummy} status ok=1
-  (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$driver" "$work/game/delvora") \
+  local driver_env=(SDL_VIDEODRIVER="$driver")
+  [ "$driver" = none ] && driver_env=(-u SDL_VIDEODRIVER)
+  (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY "${driver_env[@]}" timeout 60 "$work/game/delvora") \
     >"$work/out" 2>"$work/err"
   status=$?
   if [ "$status" != 1 ]; then
@@ -38,6 +41,7 @@ expect_failure "no MapGrid" "data/MapGrid setting not found in game.cfg"
 
 printf '[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n' >"$work/game/game.cfg"
 expect_failure "no window" "Game start error: nonesuch not available" nonesuch
+expect_failure "no display" "Game start error: no display available" none
 expect_failure "no texture" "Cannot load map texture"
 
 cp "$run/data/tiles.png" "$work/game/data/tiles.png"

@@ -29,6 +29,18 @@ SDL_Window* CreateFullScreenWindow(const char* title) {
                           SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
 }
 
+// When no display can be reached, SDL falls back to video drivers that show nothing. A game window
+// there would run unseen, so they count as no display unless asked for by name (SDL_VIDEODRIVER).
+bool OnlyInvisibleDriver() {
+  static const char* const kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (!driver || (requested && *requested)) return false;
+  for (const char* invisible : kInvisibleDrivers)
+    if (SDL_strcmp(driver, invisible) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 bool OffscreenChosen() { return offscreenChosen; }
@@ -84,6 +96,10 @@ bool SdlEngine::System_Initiate() {
 bool SdlEngine::OpenWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail();
   sdlStarted = true;
+  if (OnlyInvisibleDriver()) {
+    SDL_SetError("no display available (SDL found only its \"%s\" video driver)", SDL_GetCurrentVideoDriver());
+    return Fail();
+  }
   window = states.windowed ? SDL_CreateWindow(states.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                               SDL_WINDOWPOS_CENTERED, states.screenWidth, states.screenHeight, 0)
                            : CreateFullScreenWindow(states.title.c_str());
