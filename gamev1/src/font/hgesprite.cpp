@@ -164,25 +164,21 @@ void hgeSprite::SetFlip(bool fx, bool fy, bool fh) {
   }
 }
 
-void hgeSprite::SetColor(std::uint32_t color, int i) {
+// Stores value in field of corner i, or of all four corners when i is -1.
+template <typename T>
+void hgeSprite::SetVertexField(T hgeVertex::*field, T value, int i) {
   assert(i >= -1 && i <= 3);
   if (i < -1 || i > 3) return;  // never write outside the quad, even without assertions
   if (i != -1) {
-    quad.v[i].col = color;
+    quad.v[i].*field = value;
     return;
   }
-  for (hgeVertex& v : quad.v) v.col = color;
+  for (hgeVertex& v : quad.v) v.*field = value;
 }
 
-void hgeSprite::SetZ(float z, int i) {
-  assert(i >= -1 && i <= 3);
-  if (i < -1 || i > 3) return;  // never write outside the quad, even without assertions
-  if (i != -1) {
-    quad.v[i].z = z;
-    return;
-  }
-  for (hgeVertex& v : quad.v) v.z = z;
-}
+void hgeSprite::SetColor(std::uint32_t color, int i) { SetVertexField(&hgeVertex::col, color, i); }
+
+void hgeSprite::SetZ(float z, int i) { SetVertexField(&hgeVertex::z, z, i); }
 
 void hgeSprite::GetTextureRect(float* x, float* y, float* w, float* h) const {
   *x = texX;

@@ -65,6 +65,8 @@ class hgeSprite {
 
  private:
   void SetCorners(float left, float top, float right, float bottom);
+  template <typename T>
+  void SetVertexField(T hgeVertex::*field, T value, int i);
   void SetTexCoords(float x, float y, float w, float h);
 
   hgeQuad quad;
