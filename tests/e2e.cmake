@@ -11,6 +11,7 @@ if(TARGET delvora)
   foreach(case first-frame jump-to-corner scroll escape close-button missing-texture)
     add_test(NAME e2e.${case}
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
-    set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180)
+    # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.
+    set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE)
   endforeach()
 endif()

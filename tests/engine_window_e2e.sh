@@ -10,15 +10,13 @@ trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; cat "$work"/out* >&2 2>/dev/null || true; exit 1; }
 
-# A free display number: no lock file and no socket.
-for n in $(seq 90 190); do
-  [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || { display=:$n; break; }
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of our own: Xvfb picks a free number itself and writes it once it is ready, so tests
+# started side by side never share one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
 
 # Waits until the program has shown its first frame (SDL may replace its first window while making
 # the renderer), then prints the id of the window titled "Delvora Engine Check".
@@ -40,7 +38,7 @@ xwininfo -id "$id" | grep -q 'Map State: IsViewable' || fail "window is not show
 xdotool windowfocus --sync "$id" 2>/dev/null || true
 # One short tap, released long before the next frame would see the key still down: it must count.
 xdotool key --delay 0 Escape
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "one tap of Escape did not end the loop"; }
 wait "$pid" || fail "the program failed"
 grep -qx open "$work/out1" && grep -qx closed "$work/out1" || fail "the program did not open and close"
