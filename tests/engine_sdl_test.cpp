@@ -18,6 +18,7 @@
 #include "hge_sdl.h"
 #include "key_table.h"
 #include "paths.h"
+#include "program_dir.h"
 #include "quad_batch.h"
 
 namespace delvora {
@@ -160,7 +161,7 @@ TEST_F(SdlEngineTest, InitiateRefusesScreenSizesOutOfRange) {
 }
 
 TEST_F(SdlEngineTest, RelativeNamesResolveAgainstTheExecutableWithBackslashes) {
-  const fs::path dir = fs::path(ExecutableDirectory()) / "engine_sdl_test_data";
+  const fs::path dir = fs::path(ProgramDirectory()) / "engine_sdl_test_data";
   WriteText(dir / "game.cfg", "[system]\nScreenWidth = 1024 ; wide\n[data]\nMapGrid=demo.grid\n");
   hge->System_SetState(HGE_INIFILE, "engine_sdl_test_data\\game.cfg");
   EXPECT_EQ(hge->Ini_GetInt("system", "ScreenWidth", 800), 1024);

@@ -1,11 +1,10 @@
 // paths.cpp -- file names relative to the executable, and whole-file reading
 #include "paths.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <memory>
+
+#include "program_dir.h"
 
 namespace delvora {
 
@@ -17,21 +16,10 @@ std::string NormalizePath(std::string_view name) {
   return path;
 }
 
-const std::string& ExecutableDirectory() {
-  static const std::string dir = [] {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return std::string("./");
-    std::string exe(buf, static_cast<size_t>(n));
-    return exe.substr(0, exe.rfind('/') + 1);
-  }();
-  return dir;
-}
-
 std::string ResolvePath(std::string_view name) {
   std::string path = NormalizePath(name);
   if (!path.empty() && path[0] == '/') return path;
-  return ExecutableDirectory() + path;
+  return ProgramDirectory() + path;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {

@@ -13,9 +13,6 @@ std::string NormalizePath(std::string_view name);
 // programs work from any working directory.
 std::string ResolvePath(std::string_view name);
 
-// The directory of the running executable, ending in '/'.
-const std::string& ExecutableDirectory();
-
 // Reads the whole file into bytes; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
