@@ -22,6 +22,7 @@
 #include "compiler.h"
 #include "fixup.h"
 #include "gridwright_reference.h"
+#include "raster.h"
 #include "scan.h"
 
 namespace {
@@ -397,6 +398,44 @@ TEST(RowByRowTest, SameResultAsWholeGrid) {
   EXPECT_GT(outcomes[gridwright::kCombinationError], 100);
   EXPECT_GT(outcomes[gridwright::kDirectionError], 20);
   EXPECT_GT(outcomes[gridwright::kOutsideError], 20);
+}
+
+// Active-list work per unit of drawing (a row, a segment, a row crossed by a segment that is not vertical)
+// for random descriptions of a given scale: long verticals stacked in a few columns, and in every row a short
+// horizontal and a short vertical that start there; now and then a short diagonal.
+double activeListWorkPerUnit(unsigned seed, uint32_t scale) {
+  std::mt19937 random(seed);
+  auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+  const uint32_t width = 64 * scale, height = 64 * scale;
+  gridwright::SegmentList segments;
+  uint64_t units = height;
+  auto add = [&](uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2) {
+    segments.push_back({uint16_t(x1), uint16_t(y1), uint16_t(x2), uint16_t(y2)});
+    units += 1 + (x1 == x2 ? 0 : segments.back().Bottom() - segments.back().Top());
+  };
+  for (uint32_t y = 0; y + 1 < height; ++y) {
+    uint32_t x = below(8);
+    add(x, y, x, y + 1 + below(height - y - 1));
+    x = below(width - 9);
+    add(x, y, x + 1 + below(8), y);
+    add(x, y, x, y + 1);
+    x = below(width / 2);
+    uint32_t steps = 1 + below(std::min<uint32_t>({8, height - y - 1, (width - x - 1) / 2}));
+    if (below(4) == 0) add(x, y, x + 2 * steps, y + steps);
+  }
+  gridwright::RowRasteriser rasteriser(segments, width, height);
+  std::vector<uint8_t> row(width);
+  for (uint32_t y = 0; y < height; ++y) rasteriser.DrawRow(y, row.data());
+  return double(rasteriser.ActiveListWork()) / double(units);
+}
+
+// Keeping the active segments costs the same per unit of drawing on a small description and on one eight
+// times as wide, as high and as long, where thousands of segments stay active across every row.
+TEST(RowRasteriserTest, ActiveListWorkFollowsTheDrawing) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    double small = activeListWorkPerUnit(seed, 1), large = activeListWorkPerUnit(seed, 8);
+    EXPECT_LT(large, 1.5 * small) << "seed " << seed << ": " << small << " per unit, then " << large;
+  }
 }
 
 // The fix-up of many cells at once must give what fixing one cell at a time gives, at every width and
