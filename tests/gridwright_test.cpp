@@ -237,6 +237,17 @@ const ErrorCase kErrorCases[] = {
      "ERROR: grid size 65536 x 1 is too large: width and height must be at most 65535\n"},
     {"NegativeHeight", "1 -1\n", 8,
      "ERROR: grid size 1 x 4294967295 is too large: width and height must be at most 65535\n"},
+    // Numbers that no 32-bit value holds never wrap into the grid; the message shows them as written.
+    {"NumberAbove32Bits", "8 6\n0 0 4294967301 0\n", 7,
+     "ERROR: point (4294967301, 0) on line 2 is outside the 8 x 6 grid\n"},
+    {"NegativeNumberBeyond32Bits", "8 6\n0 0 0 -4294967291\n", 7,
+     "ERROR: point (0, -4294967291) on line 2 is outside the 8 x 6 grid\n"},
+    {"NumberBeyond64Bits", "8 6\n+00099999999999999999999 -0\n", 7,
+     "ERROR: point (99999999999999999999, 0) on line 2 is outside the 8 x 6 grid\n"},
+    {"WidthAbove32Bits", "4294967297 1\n", 8,
+     "ERROR: grid size 4294967297 x 1 is too large: width and height must be at most 65535\n"},
+    {"HeightBeyond32BitsNegative", "1 -4294967295\n", 8,
+     "ERROR: grid size 1 x -4294967295 is too large: width and height must be at most 65535\n"},
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -506,21 +517,20 @@ TEST_F(GridwrightTest, PipeReceivesNothingAfterAnError) {
   }
 }
 
-// The description's numbers must read exactly as the C library's "%u %u%n" reads them.
+// The description's numbers must read exactly as the C library's "%u %u%n" reads them, as long as a 32-bit
+// value holds them.
 TEST(ScanPairTest, MatchesScanf) {
   const char* const inputs[] = {
       "3 4",          " \t12\v\f34 rest",      "+5 -6",      "7+8",          "1-2",
-      "-0 +0",        "4294967295 4294967296", "-4294967295 -4294967296",
-      "18446744073709551615 18446744073709551616", "-18446744073709551615 -18446744073709551616",
-      "99999999999999999999999 1", "0009 010", "5 x",  "5",   "x 5",        "+ 5 6",
-      "- 5 6",        "5 +",                   "",           "  ",           "5,6 7",
+      "-0 +0",        "4294967295 -2147483648", "-1 -2147483647", "0009 010", "5 x",  "5",   "x 5",
+      "+ 5 6",        "- 5 6",                 "5 +",        "",             "  ",           "5,6 7",
       "5 6,7",        "12ab 3",                "\n 1\r\n2\r\n",
   };
   for (const char* input : inputs) {
     unsigned expectedX = 0, expectedY = 0;
     int consumed = 0;
     bool expectedPair = std::sscanf(input, "%u %u%n", &expectedX, &expectedY, &consumed) == 2;
-    uint32_t x = 0, y = 0;
+    uint64_t x = 0, y = 0;
     size_t addPos = gridwright::scanPair(input, input + std::strlen(input), x, y);
     SCOPED_TRACE(input);
     ASSERT_EQ(addPos != 0, expectedPair);
@@ -528,6 +538,29 @@ TEST(ScanPairTest, MatchesScanf) {
     EXPECT_EQ(x, expectedX);
     EXPECT_EQ(y, expectedY);
     EXPECT_EQ(addPos, size_t(consumed));
+  }
+}
+
+// A number of 2^32 or more, before or after a minus, or below -2^31, reads as no 32-bit value, where the C
+// library would wrap it into one.
+TEST(ScanPairTest, NumbersNo32BitValueHolds) {
+  const uint64_t unheld = gridwright::kUnheld;
+  const struct {
+    const char* input;
+    uint64_t x, y;
+  } cases[] = {
+      {"4294967296 4294967301", unheld, unheld},
+      {"-4294967291 -4294967296", unheld, unheld},
+      {"-2147483649 -2147483648", unheld, 2147483648u},
+      {"18446744073709551621 99999999999999999999999", unheld, unheld},
+      {"00000000004294967295 -00000000000000000001", 4294967295u, 4294967295u},
+  };
+  for (const auto& c : cases) {
+    uint64_t x = 0, y = 0;
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(gridwright::scanPair(c.input, c.input + std::strlen(c.input), x, y), std::strlen(c.input));
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
   }
 }
 
