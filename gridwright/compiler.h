@@ -23,6 +23,12 @@ struct Options {
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message, const Options& options = {});
 
+// The same, with errorLine set to the description line (from 1) of the error reported: the line of the
+// point or segment at fault, of the diagonal that meets a passage, line 1 for the grid's size; 0 after
+// success and where no line is at fault (a file that cannot be read or written, too little memory).
+Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                   std::string& message, uint64_t& errorLine, const Options& options = {});
+
 // Compiles a description held in memory; gridFile receives every byte written to the grid file.
 Status compileBuffer(const void* description, size_t size, std::string& gridFile, std::string& message,
                      const Options& options = {});

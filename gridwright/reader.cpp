@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "format.h"
 #include "scan.h"
@@ -69,10 +70,10 @@ Status checkGridSize(uint64_t width, uint64_t height, const char* lineBuf, size_
   return kOk;
 }
 
-// Adds the segment from (lastX, lastY) to (nextX, nextY), both inside the grid, unless it is a repeated
-// point. Returns kOk, or kDirectionError with its message.
-Status addSegment(Description& description, uint64_t lastX, uint64_t lastY, uint64_t nextX, uint64_t nextY,
-                  std::string& message) {
+// Adds the segment from (lastX, lastY) to (nextX, nextY), both inside the grid and on the given line,
+// unless it is a repeated point. Returns kOk, or kDirectionError with its message.
+Status addSegment(Description& description, uint64_t line, uint64_t lastX, uint64_t lastY, uint64_t nextX,
+                  uint64_t nextY, std::string& message) {
   if (nextX == lastX && nextY == lastY) return kOk;
   Segment segment{uint16_t(lastX), uint16_t(lastY), uint16_t(nextX), uint16_t(nextY)};
   if (segment.IsDiagonal()) {
@@ -85,6 +86,8 @@ Status addSegment(Description& description, uint64_t lastX, uint64_t lastY, uint
     }
     ++description.diagonals;
   }
+  if (description.lineStarts.empty() || description.lineStarts.back().line != line)
+    description.lineStarts.push_back({uint32_t(description.segments.size()), line});
   description.segments.push_back(segment);
   return kOk;
 }
@@ -108,7 +111,7 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
       return kOutsideError;
     }
     if (!firstPoint) {
-      Status status = addSegment(description, lastX, lastY, nextX, nextY, message);
+      Status status = addSegment(description, line, lastX, lastY, nextX, nextY, message);
       if (status != kOk) return status;
       lastX = nextX;
       lastY = nextY;
@@ -121,6 +124,12 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
 
 }  // namespace
 
+uint64_t Description::LineOf(uint32_t segment) const {
+  auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), segment,
+                                [](uint32_t index, const LineStart& start) { return index < start.segment; });
+  return after == lineStarts.begin() ? 0 : std::prev(after)->line;
+}
+
 Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
                        std::string& message) {
   description = Description();
@@ -128,6 +137,7 @@ Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCell
   char lineBuf[kPieceLength + 1];
   size_t length = reader.Next(lineBuf);
   if (reader.Failed()) return readError(inputName, reader.ReadErrno(), message);
+  description.stopLine = 1;
   uint64_t width = 0, height = 0;
   if (length == 0 || scanPair(lineBuf, lineBuf + length, width, height) == 0) {
     message = "ERROR: Cannot load grid dimensions";
@@ -135,11 +145,14 @@ Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCell
   }
   Status status = checkGridSize(width, height, lineBuf, length, maxCells, message);
   if (status != kOk) return status;
+  description.stopLine = 0;
   description.gridWidth = uint32_t(width);
   description.gridHeight = uint32_t(height);
   std::string& stopMessage = description.stopMessage;
-  while (status == kOk && (length = reader.Next(lineBuf)) > 0)
+  while (status == kOk && (length = reader.Next(lineBuf)) > 0) {
     status = readPolyline(description, lineBuf, length, reader.PieceLine(), stopMessage);
+    if (status != kOk) description.stopLine = reader.PieceLine();
+  }
   if (status == kOk && reader.Failed()) status = readError(inputName, reader.ReadErrno(), stopMessage);
   description.stopStatus = status;
   return kOk;

@@ -361,6 +361,42 @@ InMemoryResult compileWithReference(const std::string& description) {
   return result;
 }
 
+// The description line of the error reported, for one who shows it beside the message: the line of the
+// point or segment at fault, of the diagonal for a combination error whichever way it is found.
+TEST(ErrorLineTest, LineOfTheReportedError) {
+  const struct {
+    std::string description;
+    int status;
+    uint64_t line;
+  } cases[] = {
+      {"", 5, 1},
+      {"65536 1\n", 8, 1},
+      {"8 6\n0 0 5 0\n\n2 2 2 6\n", 7, 4},
+      {"8 6\n" + std::string(2048, ' ') + "9 9\n0 0\n", 7, 2},
+      {"8 6\n0 0 5 0\n0 0 3 1\n", 6, 3},
+      {"6 3\n0 1 5 1\n\n0 0 4 2\n", 1, 4},
+      {"9 5\n0 4 8 4\n0 0 8 0\n\n0 3 2 4 4 2\n4 0 6 1\n", 1, 5},
+      {"6 3\n0 1 5 1\n0 0 4 2\n0 0 3 1\n", 1, 3},
+      {"8 6\n0 0 5 0 5 5\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (bool checkFirst : {false, true}) {
+      SCOPED_TRACE(c.description);
+      std::FILE* input = fmemopen(const_cast<char*>(c.description.data()), c.description.size(), "r");
+      std::FILE* output = std::tmpfile();
+      ASSERT_TRUE(input && output);
+      gridwright::Options options;
+      options.checkFirst = checkFirst;
+      std::string message;
+      uint64_t line = 99;
+      EXPECT_EQ(gridwright::compileGrid(input, output, "map.txt", "map.grid", message, line, options), c.status);
+      EXPECT_EQ(line, c.line) << message;
+      std::fclose(input);
+      std::fclose(output);
+    }
+  }
+}
+
 // Random polylines of every direction, crossing one another, on a small grid; some end in an error. Now
 // and then a point is moved off the grid or off the two-columns-per-row slope.
 std::string randomDescription(unsigned seed) {
