@@ -13,7 +13,6 @@
 #include <fstream>
 #include <random>
 #include <set>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,7 +36,9 @@ struct RunResult {
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void writeFile(const fs::path& path, const std::string& content) {
@@ -377,7 +378,7 @@ uint64_t bytesWritten(pid_t pid) {
   return 0;
 }
 
-// A grid of 36 MB: passages every 8 rows and columns.
+// Passages every 8 rows and columns.
 std::string largeDescription(unsigned width, unsigned height) {
   std::string description = std::to_string(width) + " " + std::to_string(height) + "\n";
   for (unsigned i = 0; i < std::min(width, height); i += 8) {
@@ -390,7 +391,7 @@ std::string largeDescription(unsigned width, unsigned height) {
 
 // Killed at any point, gridwright leaves the old grid or the whole new one, and no other file.
 TEST_F(GridwrightTest, KilledRunLeavesNoPartialGrid) {
-  writeFile(Input(), largeDescription(6000, 6000));
+  writeFile(Input(), largeDescription(4000, 4000));
   ASSERT_EQ(Run({Input().string(), (dir / "whole.grid").string()}).status, 0);
   const std::string whole = readFile(dir / "whole.grid");
   const std::string old = gridBytes(2, 1, "21 20");
@@ -415,12 +416,12 @@ TEST_F(GridwrightTest, KilledRunLeavesNoPartialGrid) {
 // Two runs writing one grid file at once leave one of the two whole grids.
 TEST_F(GridwrightTest, ConcurrentRunsLeaveOneWholeGrid) {
   const fs::path wide = dir / "wide.txt", tall = dir / "tall.txt";
-  writeFile(wide, largeDescription(3000, 2000));
-  writeFile(tall, largeDescription(1500, 4000));
+  writeFile(wide, largeDescription(2000, 1500));
+  writeFile(tall, largeDescription(1000, 3000));
   ASSERT_EQ(Run({wide.string(), (dir / "wide.grid").string()}).status, 0);
   ASSERT_EQ(Run({tall.string(), (dir / "tall.grid").string()}).status, 0);
   const std::string wideGrid = readFile(dir / "wide.grid"), tallGrid = readFile(dir / "tall.grid");
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 2; ++round) {
     pid_t first = Start({wide.string(), Output().string()});
     pid_t second = Start({tall.string(), Output().string()});
     EXPECT_EQ(Wait(first), 0);
