@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compiler.h"
+#include "gridwright_buffer.h"
 #include "fixup.h"
 #include "gridwright_reference.h"
 #include "scan.h"

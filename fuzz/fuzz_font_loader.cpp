@@ -1,4 +1,4 @@
-// font_loader_fuzz.cpp -- feeds any bytes to the font loader as its description file, then draws with it
+// fuzz_font_loader.cpp -- feeds any bytes to the font loader as its description file, then draws with it
 #include <cstddef>
 #include <cstdint>
 #include <string>
