@@ -2,11 +2,18 @@
 # configure step with its name
 find_package(PkgConfig REQUIRED)
 
-# Each module becomes the imported target PkgConfig::<prefix>.
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
-pkg_check_modules(INIH REQUIRED IMPORTED_TARGET inih)
-pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# delvora_find_module(<prefix> <module>): the pkg-config module as the imported target PkgConfig::<prefix>.
+function(delvora_find_module prefix module)
+  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${module})
+  if(NOT ${prefix}_FOUND)
+    message(FATAL_ERROR "The pkg-config module '${module}' was not found: scripts/install-deps installs it")
+  endif()
+endfunction()
+
+delvora_find_module(SDL2 sdl2)
+delvora_find_module(SDL2_IMAGE SDL2_image)
+delvora_find_module(INIH inih)
+delvora_find_module(FREETYPE freetype2)
 
 if(DELVORA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -15,5 +22,5 @@ if(DELVORA_FUZZ)
 elseif(DELVORA_TESTS)
   find_package(GTest REQUIRED)
   # The end-to-end tool finds the game's window on the X server.
-  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  delvora_find_module(X11 x11)
 endif()

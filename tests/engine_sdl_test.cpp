@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +17,6 @@
 
 #include "hge_sdl.h"
 #include "key_table.h"
-#include "paths.h"
 #include "program_dir.h"
 #include "quad_batch.h"
 

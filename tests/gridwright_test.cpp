@@ -1,7 +1,6 @@
 // gridwright_test.cpp -- runs the built gridwright on descriptions and checks its grid file, messages and status
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
