@@ -1,6 +1,6 @@
 # tests/game.cmake -- the game's suites on the recording engine: run, configuration, map, drawing, objects
 foreach(suite gcore config gmap maprender gobject)
-  delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game delvora_engine_testing)
+  delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game_testing)
 endforeach()
 
 # The program itself, started without a display: its failure reports and exit status.
