@@ -22,6 +22,11 @@ class GCore {
     MoveUp = 4,
     MoveDown = 5,
     MoveFast = 6,
+    // A screen at a time, once per press.
+    ScreenUp = 7,
+    ScreenDown = 8,
+    ScreenLeft = 9,
+    ScreenRight = 10,
   };
 
   GCore();
@@ -60,6 +65,7 @@ class GCore {
   void LoadResources();
   void FreeResources();
   bool Update();
+  void MoveByScreens();
   void Draw();
 
   std::map<GControl, std::int32_t> controls;
@@ -68,6 +74,8 @@ class GCore {
   GMap* map = nullptr;
   float centerX = 0.0f;
   float centerY = 0.0f;
+  // The screen moves active in the previous frame, one bit per control from ScreenUp on.
+  unsigned screenMovesHeld = 0;
 };
 
 // Runs one game as the entry function does: builds the GCore, runs it, and reports a GException
