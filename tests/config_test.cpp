@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game_fixture.h"
@@ -42,6 +44,18 @@ TEST_F(ConfigTest, DefaultsWhenOnlyTheMapIsNamed) {
       {GCore::ScreenLeft, 0x10210024},   // Home, or Shift+PageUp
       {GCore::ScreenRight, 0x10220023}};  // End, or Shift+PageDown
   EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
+}
+
+// The game.cfg the game ships with spells out the defaults by name.
+TEST_F(ConfigTest, ShippedConfigGivesTheDefaults) {
+  Load("");
+  const auto defaults = GCoreTestAccess::Controls(*core);
+  std::ifstream in(SHIPPED_CONFIG);
+  engine->SetFile("game.cfg", std::string(std::istreambuf_iterator<char>(in), {}));
+  GCoreTestAccess::LoadConfig(*core);
+  EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
+  EXPECT_EQ(State("HGE_SCREENWIDTH"), "800");
+  EXPECT_TRUE(engine->LogLines().empty());
 }
 
 TEST_F(ConfigTest, ScreenSettingsGoToTheEngineAsRead) {

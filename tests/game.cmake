@@ -3,6 +3,7 @@ if(TARGET delvora_game AND TARGET delvora_engine_testing)
   foreach(suite gcore config gmap maprender gobject)
     delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game delvora_engine_testing)
   endforeach()
+  target_compile_definitions(config_test PRIVATE SHIPPED_CONFIG="${PROJECT_SOURCE_DIR}/data/game.cfg")
 endif()
 
 # The program itself, started without a display: its failure reports and exit status.
