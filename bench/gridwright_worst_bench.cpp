@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "compiler.h"
+#include "gridwright_buffer.h"
 #include "gridwright_reference.h"
 
 namespace {
