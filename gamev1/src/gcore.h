@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "hge.h"
 
 class GMap;
+class GMapLoop;
 class hgeFont;
 
 // The one game object. Construction registers it globally and prepares the engine; Run plays the
@@ -32,6 +34,9 @@ class GCore {
   // Reads game.cfg, opens the window, loads the map and font and runs the frame loop. Returns 0
   // after the quit control; every failure leaves as a GException.
   int Run();
+
+  // Plays this map instead of the MapGrid setting's grid: given as typed, and absolute.
+  void PlayMap(const std::string& given, const std::string& absolute);
 
   // The global game object, or null when none exists.
   static GCore* Instance();
@@ -59,6 +64,7 @@ class GCore {
   bool IsActive(GControl control) const;
   void LoadResources();
   void FreeResources();
+  hgeFont* LoadFont();
   bool Update();
   void Draw();
 
@@ -68,8 +74,11 @@ class GCore {
   GMap* map = nullptr;
   float centerX = 0.0f;
   float centerY = 0.0f;
+  std::unique_ptr<GMapLoop> mapLoop;
+  bool leftWhileLoading = false;
 };
 
 // Runs one game as the entry function does: builds the GCore, runs it, and reports a GException
-// with the log line "EXCEPTION: %s" and showError(text). Returns the process exit code.
-int GRunGame(void (*showError)(const char* text));
+// with the log line "EXCEPTION: %s" and showError(text). Returns the process exit code. A map named
+// on the command line comes as typed (mapGiven) and absolute (mapPath); null for none.
+int GRunGame(void (*showError)(const char* text), const char* mapGiven = nullptr, const char* mapPath = nullptr);
