@@ -13,6 +13,7 @@
 
 #include "gcore.h"
 #include "gmap.h"
+#include "gmaploop.h"
 #include "recording_engine.h"
 
 // Reaches the game object's internals that a frame or configuration case sets up or looks at.
@@ -20,6 +21,7 @@ struct GCoreTestAccess {
   static float& CenterX(GCore& core) { return core.centerX; }
   static float& CenterY(GCore& core) { return core.centerY; }
   static GMap* Map(GCore& core) { return core.map; }
+  static GMapLoop& Loop(GCore& core) { return *core.mapLoop; }
   static const std::map<GCore::GControl, std::int32_t>& Controls(GCore& core) { return core.controls; }
   static void LoadConfig(GCore& core) { core.LoadConfig(); }
   static void LoadResources(GCore& core) { core.LoadResources(); }
