@@ -191,8 +191,8 @@ class GMapLoopLoadingTest : public GMapLoopTest {
     GMapLoopTest::SetUp();
     SetUpGame(PatternGrid(1, 1));
     ASSERT_EQ(mkfifo((scratch / "big.grid").c_str(), 0600), 0);
-    engine->SetFile("data\\font1.fnt", DigitFont());
-    engine->AddTexture("data\\digits.png", 256, 8);
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
     core = std::make_unique<GCore>();
     core->PlayMap("big.grid", (scratch / "big.grid").string());
     GCoreTestAccess::LoadConfig(*core);
@@ -213,17 +213,6 @@ class GMapLoopLoadingTest : public GMapLoopTest {
     const std::string bytes = PatternGrid(4, 4);
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fd);
-  }
-
-  // A font whose glyph for character c is the texel column c, so drawn text can be read back.
-  static std::string DigitFont() {
-    std::string text = "[HGEFONT]\nBitmap=digits.png\n";
-    char line[64];
-    for (int c = 32; c < 127; ++c) {
-      std::snprintf(line, sizeof line, "Char=%02X,%d,0,1,8,0,0\n", c, c);
-      text += line;
-    }
-    return text;
   }
 
   std::string TextDrawn() {
