@@ -47,6 +47,8 @@ class GMapLoopTest : public GameTest {
   // Starts the game as far as its frame loop, playing the file written as name (or the MapGrid grid).
   void Start(const std::string& name = "") {
     SetUpGame(PatternGrid(30, 30));
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
     core = std::make_unique<GCore>();
     if (!name.empty()) core->PlayMap(name, (scratch / name).string());
     GCoreTestAccess::LoadConfig(*core);
@@ -137,7 +139,6 @@ TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnFromTheNextFrameAroundTheClampedC
 TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
   WriteFile("level.txt", "5 3\n0 0 4 2\n");
   Start("level.txt");
-  engine->SetFile("data\\font1.fnt", "[HGEFONT]\nBitmap=font.png\nChar=41,0,0,8,8,0,0\n");
 
   WriteFile("level.txt", "6 3\n0 0 3 1\n");
   FramesUntilReloaded();
@@ -147,9 +148,13 @@ TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
   EXPECT_THAT(engine->LogLines(), ElementsAre(error));
   engine->ClearRecords();
   GCore::RenderFunc();
-  bool band = false;
-  for (const auto& q : engine->Quads()) band = band || (q.quad.tex == 0 && q.quad.v[0].y > 40.0f);
+  bool band = false, red = false;
+  for (const auto& q : engine->Quads()) {
+    band = band || (q.quad.tex == 0 && q.quad.v[0].y > 40.0f);
+    red = red || (q.quad.tex != 0 && q.quad.v[0].col == 0xFFFF4040);
+  }
   EXPECT_TRUE(band) << "no band behind the error";
+  EXPECT_TRUE(red) << "the error is not drawn in red";
 
   WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
   FramesUntilReloaded();
