@@ -112,10 +112,11 @@ TEST_P(GMapLoopStartTest, AMapThatCannotBePlayedIsAStartUpFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, GMapLoopStartTest,
     ::testing::Values(
-        StartFailure{"WrongDirection", "bad.txt", "6 3\n0 0 3 1\n", "ERROR: wrong line direction from (0, 0) to (3, 1)"},
-        StartFailure{"NoDimensions", "empty.txt", "\n", "ERROR: Cannot load grid dimensions"},
+        StartFailure{"WrongDirection", "bad.txt", "6 3\n0 0 3 1\n",
+                     "bad.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)"},
+        StartFailure{"NoDimensions", "empty.txt", "\n", "empty.txt:1: ERROR: Cannot load grid dimensions"},
         StartFailure{"DiagonalOverPassage", "clash.txt", "6 3\n0 1 5 1\n0 0 4 2\n",
-                     "ERROR: invalid surface combination at (0, 1): new=18, old=1"},
+                     "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1"},
         StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt"},
         StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}"},
         StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"}),
@@ -142,7 +143,7 @@ TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
 
   WriteFile("level.txt", "6 3\n0 0 3 1\n");
   FramesUntilReloaded();
-  const std::string error = "level.txt: ERROR: wrong line direction from (0, 0) to (3, 1)";
+  const std::string error = "level.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)";
   EXPECT_EQ(Loop().Error(), error);
   EXPECT_EQ(Tiles(Map()), kFalling);
   EXPECT_THAT(engine->LogLines(), ElementsAre(error));
