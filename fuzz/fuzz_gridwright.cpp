@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "gridwright_buffer.h"
@@ -26,10 +27,11 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 
-Result compile(const uint8_t* data, size_t size, bool checkFirst) {
+Result compile(const uint8_t* data, size_t size, bool checkFirst, bool allErrors = false) {
   gridwright::Options options;
   options.maxCells = kMaxCells;
   options.checkFirst = checkFirst;
+  options.allErrors = allErrors;
   Result result;
   result.status = gridwright::compileBuffer(data, size, result.grid, result.message, options);
   return result;
@@ -51,6 +53,33 @@ void checkResult(const Result& result) {
   for (size_t i = 4; i < grid.size(); ++i) check(uint8_t(grid[i]) <= 23, "cell code above 23");
 }
 
+// The report of every error agrees with the first error alone: the same status and grid, and its first
+// error line, after "description:LINE: ", is the default message; every line has that form or is the count
+// of errors not shown.
+void checkReport(const Result& report, const Result& first) {
+  check(report.status == first.status, "--all-errors gives another status");
+  check(report.grid == first.grid, "--all-errors gives another grid file");
+  size_t start = 0;
+  bool errorSeen = false;
+  while (start < report.message.size()) {
+    size_t end = report.message.find('\n', start);
+    check(end != std::string::npos, "report line without a line end");
+    std::string line = report.message.substr(start, end - start);
+    start = end + 1;
+    check(line.rfind("description:", 0) == 0, "report line without the description's name");
+    if (line.rfind("description: stopped after 100 errors; ", 0) == 0 && start == report.message.size()) break;
+    size_t text = line.find(": ", std::strlen("description:"));
+    check(text != std::string::npos, "report line without a message");
+    std::string message = line.substr(text + 2);
+    if (message.rfind("ERROR: ", 0) != 0 || errorSeen) continue;
+    errorSeen = true;
+    std::string expected = first.message;
+    if (!expected.empty() && expected.back() == '\n') expected.pop_back();
+    check(message == expected, "the first error of --all-errors is not the default one");
+  }
+  check(errorSeen == (first.status != gridwright::kOk), "--all-errors and the default disagree on an error");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Result reference;
   reference.status = gridwright::reference::compileBuffer(data, size, reference.grid, reference.message, kMaxCells);
   check(streamed == reference, "the row-by-row compiler disagrees with the whole-grid reference");
+  checkReport(compile(data, size, false, true), streamed);
   return 0;
 }

@@ -57,12 +57,61 @@ Status compileDescription(const Description& description, std::FILE* output, con
   return status;
 }
 
+// The drawing's findings as errors and warnings: a diagonal drawn over something, with a note naming the
+// diagonal (the message names a cell inside it), and a straight that replaces cells of a diagonal.
+void addDrawingFindings(const Description& description, Diagnostics& diagnostics) {
+  DrawingFindings findings = findEveryClash(description);
+  for (const Clash& clash : findings.clashes) {
+    const Segment& s = description.segments[clash.segment];
+    uint64_t line = description.LineOf(clash.segment), order = 2 * uint64_t(clash.segment) + 1;
+    diagnostics.push_back({Diagnostic::kError, kCombinationError, line, order, clash.Message()});
+    const char* advice = clash.oldCode >= 12 ? "is drawn over an earlier diagonal: diagonals cannot cross"
+                                             : "is drawn over a passage: a diagonal goes only into empty cells: "
+                                               "draw diagonals before the passages they cross";
+    diagnostics.push_back({Diagnostic::kNote, kOk, line, order,
+                           formatText("note: the diagonal from (%u, %u) to (%u, %u) %s\n", s.lastX, s.lastY,
+                                      s.nextX, s.nextY, advice)});
+  }
+  for (const Cut& cut : findings.cuts) {
+    diagnostics.push_back({Diagnostic::kWarning, kOk, description.LineOf(cut.segment), 2 * uint64_t(cut.segment) + 1,
+                           formatText("warning: this straight passage cuts an earlier diagonal at (%u, %u), "
+                                      "replacing its cells\n", cut.x, cut.y)});
+  }
+}
+
+// compileGrid with every error and warning gathered into report.
+Status compileReporting(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                        std::string& report, uint64_t& errorLine, const Options& options) {
+  Diagnostics diagnostics;
+  Description description;
+  std::string message;
+  Status status = readDescription(input, inputName, options.maxCells, description, message, &diagnostics);
+  if (status != kOk)
+    diagnostics.push_back({Diagnostic::kError, status, description.stopLine, 0, message});
+  else
+    addDrawingFindings(description, diagnostics);
+  sortDiagnostics(diagnostics);
+  status = firstErrorStatus(diagnostics);
+  for (const Diagnostic& d : diagnostics) {
+    if (d.kind != Diagnostic::kError) continue;
+    errorLine = d.line;
+    break;
+  }
+  if (status == kOk) {
+    status = compileDescription(description, output, outputName, message, errorLine, options);
+    if (status != kOk) diagnostics.push_back({Diagnostic::kError, status, errorLine, 0, message});
+  }
+  report = formatDiagnostics(inputName, diagnostics);
+  return status;
+}
+
 }  // namespace
 
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message, uint64_t& errorLine, const Options& options) {
   errorLine = 0;
   try {
+    if (options.allErrors) return compileReporting(input, output, inputName, outputName, message, errorLine, options);
     Description description;
     Status status = readDescription(input, inputName, options.maxCells, description, message);
     if (status != kOk) errorLine = description.stopLine;
@@ -89,6 +138,13 @@ Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, c
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message) {
   return compileGrid(input, output, inputName, outputName, message, Options{});
+}
+
+Status compileGridReporting(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                            std::string& report) {
+  Options options;
+  options.allErrors = true;
+  return compileGrid(input, output, inputName, outputName, report, options);
 }
 
 }  // namespace gridwright

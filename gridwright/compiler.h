@@ -22,4 +22,12 @@ Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, c
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message, uint64_t& errorLine);
 
+// Compiles as compileGrid does, and reports every error of the description rather than the first alone,
+// with warnings for input that draws nothing without an error. report receives them in the order of the
+// description's lines, each on a line of its own as "INPUTNAME:LINE: " followed by the message; notes
+// after an error say what to do where the message alone does not. The status is compileGrid's, and the
+// grid is written only when there is no error.
+Status compileGridReporting(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                            std::string& report);
+
 }  // namespace gridwright

@@ -14,6 +14,8 @@ struct Options {
   // Look for a combination error before writing anything, as for an output that cannot be emptied
   // again, even when the output is a regular file.
   bool checkFirst = false;
+  // Report every error and warning as compileGridReporting does; message then receives the report.
+  bool allErrors = false;
 };
 
 // compileGrid of compiler.h under the given options.

@@ -1,8 +1,9 @@
-// gridwright.cpp -- the map compiler's command line: gridwright <description> <grid file>
+// gridwright.cpp -- the map compiler's command line: gridwright [--all-errors] <description> <grid file>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "compiler.h"
@@ -43,11 +44,15 @@ int fail(int status, const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace gridwright;
-  if (argc < 3)
+  // Options come before the two file names; without one every argument reads as it always has.
+  int first = 1;
+  bool allErrors = false;
+  if (argc > first && std::strcmp(argv[first], "--all-errors") == 0) allErrors = true, ++first;
+  if (argc - first < 2)
     return fail(kUsageError, formatText("Usage: %s <map description file (input)> <grid file (output)>\n\n",
                                         argc > 0 ? argv[0] : "gridwright"));
-  const char* inputName = argv[1];
-  const char* outputName = argv[2];
+  const char* inputName = argv[first];
+  const char* outputName = argv[first + 1];
   std::FILE* input = std::fopen(inputName, "r");
   if (!input) return fail(kInputOpenError, formatText("ERROR: cannot open input file %s\n\n", inputName));
   if (isSameFile(input, outputName))
@@ -61,12 +66,16 @@ int main(int argc, char** argv) {
   const bool inPlace = output.InPlace();
 
   std::string message;
-  Status status = compileGrid(input, output.Stream(), inputName, outputName, message);
+  Status status = allErrors ? compileGridReporting(input, output.Stream(), inputName, outputName, message)
+                            : compileGrid(input, output.Stream(), inputName, outputName, message);
   std::fclose(input);
   if (status == kOk && !output.Commit(reason)) {
-    message = formatText("ERROR: cannot write grid file %s: %s\n", outputName, reason.c_str());
+    // The report of warnings stays, followed by the failure.
+    if (!allErrors) message.clear();
+    message += formatText("ERROR: cannot write grid file %s: %s\n", outputName, reason.c_str());
     status = kWriteError;
   }
   if (status != kOk) leaveEmptyGrid(output, inPlace, outputName);
-  return status == kOk ? kOk : fail(status, message);
+  // The report of warnings is shown after a success too.
+  return status == kOk && !allErrors ? kOk : fail(status, message);
 }

@@ -26,6 +26,8 @@ constexpr int kCombination[4][5] = {
 
 constexpr int newColumn(int code) { return code <= 2 ? code : 3; }
 
+constexpr bool isQuarter(int code) { return code >= 12 && code <= 19; }
+
 // Column of an old code in kCombination, or -1 for codes that a raw grid never holds.
 constexpr int oldColumn(int code) {
   if (code <= 2) return code;
@@ -308,14 +310,14 @@ void RowRasteriser::CountVertical(uint32_t index, int change) {
   ++activeListWork;
 }
 
-// True when a vertical crossing the current row in column x comes after the segment `after` (or anywhere,
-// fromFirst) and before the segment `before` in the list.
-bool RowRasteriser::VerticalBetween(uint32_t x, bool fromFirst, uint32_t after, uint32_t before) const {
+// The first vertical crossing the current row in column x that comes after the segment `after` (or anywhere,
+// fromFirst) and before the segment `before` in the list, or IndexSet::kNone.
+uint32_t RowRasteriser::VerticalBetween(uint32_t x, bool fromFirst, uint32_t after, uint32_t before) const {
   auto columnEnd = byColumn.begin() + columnStart[x + 1];
   auto from = byColumn.begin() + columnStart[x];
   if (!fromFirst) from = std::upper_bound(from, columnEnd, after);
   uint32_t place = activeVerticals.Next(uint32_t(from - byColumn.begin()));
-  return place < columnStart[x + 1] && byColumn[place] < before;
+  return place < columnStart[x + 1] && byColumn[place] < before ? byColumn[place] : IndexSet::kNone;
 }
 
 // Draws row y (unless row is null) and drops the segments that end in it.
@@ -349,6 +351,7 @@ void RowRasteriser::DrawWithDiagonals(uint32_t y, uint8_t* row) {
   sharedColumns.clear();
   for (const ActiveSegment& other : others) {
     if (!other.segment.IsDiagonal()) {
+      if (keepEvery) FindCut(other, y, row);
       DrawSegmentRow(other, y, row);
       continue;
     }
@@ -389,13 +392,50 @@ void RowRasteriser::RedrawShared(uint32_t y, uint8_t* row) {
     bool fromFirst = true;
     uint32_t after = 0;
     for (; write != cellWrites.end() && write->x == x; ++write) {
-      if (VerticalBetween(x, fromFirst, after, write->segment)) row[x] = drawnOver(kVertical, row[x]);
+      DrawVertical(row, x, y, VerticalBetween(x, fromFirst, after, write->segment));
+      if (keepEvery && isQuarter(row[x]) && segments[write->segment].IsHorizontal()) KeepCut(write->segment, x, y);
       Write(row, x, y, write->code, write->segment, write->write);
       fromFirst = false;
       after = write->segment;
     }
-    if (VerticalBetween(x, false, after, IndexSet::kNone)) row[x] = drawnOver(kVertical, row[x]);
+    DrawVertical(row, x, y, VerticalBetween(x, false, after, IndexSet::kNone));
   }
+}
+
+// Draws the vertical segment (none for IndexSet::kNone) into cell x of row y.
+void RowRasteriser::DrawVertical(uint8_t* row, uint32_t x, uint32_t y, uint32_t vertical) {
+  if (vertical == IndexSet::kNone) return;
+  if (keepEvery && isQuarter(row[x])) KeepCut(vertical, x, y);
+  row[x] = drawnOver(kVertical, row[x]);
+}
+
+// Keeps the first cell of row y where the horizontal, about to be drawn, replaces a quarter.
+void RowRasteriser::FindCut(const ActiveSegment& horizontal, uint32_t y, const uint8_t* row) {
+  const Segment& s = horizontal.segment;
+  for (uint32_t x = std::min(s.lastX, s.nextX); x <= std::max(s.lastX, s.nextX); ++x) {
+    if (!isQuarter(row[x])) continue;
+    KeepCut(horizontal.index, x, y);
+    return;
+  }
+}
+
+void RowRasteriser::KeepCut(uint32_t segment, uint32_t x, uint32_t y) {
+  auto [kept, added] = cuts.try_emplace(segment, Cut{segment, x, y});
+  if (!added && y == kept->second.y && x < kept->second.x) kept->second.x = x;
+}
+
+std::vector<Clash> RowRasteriser::SegmentClashes() const {
+  std::vector<Clash> kept;
+  for (const auto& entry : segmentClashes) kept.push_back(entry.second);
+  std::sort(kept.begin(), kept.end(), [](const Clash& a, const Clash& b) { return a.segment < b.segment; });
+  return kept;
+}
+
+std::vector<Cut> RowRasteriser::Cuts() const {
+  std::vector<Cut> kept;
+  for (const auto& entry : cuts) kept.push_back(entry.second);
+  std::sort(kept.begin(), kept.end(), [](const Cut& a, const Cut& b) { return a.segment < b.segment; });
+  return kept;
 }
 
 inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
@@ -420,6 +460,9 @@ inline void RowRasteriser::Write(uint8_t* row, uint32_t x, uint32_t y, uint32_t 
   }
   Clash found{true, segment, write, x, y, code, row[x]};
   if (found.Precedes(clash)) clash = found;
+  if (!keepEvery) return;
+  auto [kept, added] = segmentClashes.try_emplace(segment, found);
+  if (!added && found.Precedes(kept->second)) kept->second = found;
 }
 
 }  // namespace gridwright

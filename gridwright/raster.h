@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "segments.h"
@@ -42,6 +43,13 @@ struct Clash {
   std::string Message() const;
 };
 
+// A straight segment drawn over a quarter of an earlier diagonal, which it replaces.
+struct Cut {
+  uint32_t segment = 0;
+  uint32_t x = 0;
+  uint32_t y = 0;
+};
+
 // Produces the raw rows of the grid that the segments draw, from the top, each row as if every segment
 // had been drawn whole in list order. A cell only ever receives writes from segments crossing its row,
 // in list order, so each row comes out exactly as in the whole grid.
@@ -66,6 +74,14 @@ class RowRasteriser {
   // The earliest combination error in the rows drawn so far.
   const Clash& FirstClash() const { return clash; }
 
+  // From now on also keeps the earliest combination error of every diagonal, and for every straight segment
+  // the first cell (by row, then column) in which it replaces a quarter of an earlier diagonal, for a report
+  // of them all.
+  void KeepEveryFinding() { keepEvery = true; }
+  // What KeepEveryFinding kept in the rows drawn so far, by segment.
+  std::vector<Clash> SegmentClashes() const;
+  std::vector<Cut> Cuts() const;
+
   // How many entries of the active segments were added, dropped, moved or visited in order so far. It
   // follows the segments and the rows that they cross, never the rows times the segments active.
   uint64_t ActiveListWork() const { return activeListWork; }
@@ -87,7 +103,10 @@ class RowRasteriser {
   void StartSegments(uint32_t y);
   void EndSegments(uint32_t y);
   void CountVertical(uint32_t index, int change);
-  bool VerticalBetween(uint32_t x, bool fromFirst, uint32_t after, uint32_t before) const;
+  uint32_t VerticalBetween(uint32_t x, bool fromFirst, uint32_t after, uint32_t before) const;
+  void DrawVertical(uint8_t* row, uint32_t x, uint32_t y, uint32_t vertical);
+  void FindCut(const ActiveSegment& horizontal, uint32_t y, const uint8_t* row);
+  void KeepCut(uint32_t segment, uint32_t x, uint32_t y);
   void DrawStraights(uint8_t* row) const;
   void DrawWithDiagonals(uint32_t y, uint8_t* row);
   void RedrawShared(uint32_t y, uint8_t* row);
@@ -109,6 +128,9 @@ class RowRasteriser {
   uint32_t nextRow = 0;
   Clash clash;
   uint64_t activeListWork = 0;
+  bool keepEvery = false;
+  std::unordered_map<uint32_t, Clash> segmentClashes;
+  std::unordered_map<uint32_t, Cut> cuts;
 
   // The verticals, each with a place in a fixed order by column and then list order: the verticals of
   // column x hold the places columnStart[x] .. columnStart[x + 1]. activeVerticals holds the places of

@@ -92,13 +92,57 @@ Status addSegment(Description& description, uint64_t line, uint64_t lastX, uint6
   return kOk;
 }
 
+Diagnostic readingFinding(Diagnostic::Kind kind, Status status, const Description& description, uint64_t line,
+                          std::string text) {
+  return Diagnostic{kind, status, line, 2 * uint64_t(description.segments.size()), std::move(text)};
+}
+
+// The text of a word around p, within [begin, end), as a message quotes it: short, and printable.
+std::string quotedWord(const char* begin, const char* p, const char* end) {
+  constexpr size_t kLongest = 24;
+  const char* start = p;
+  while (start > begin && !isBlank(start[-1]) && size_t(p - start) < kLongest / 2) --start;
+  std::string word;
+  for (const char* c = start; c < end && !isBlank(*c) && word.size() < kLongest; ++c)
+    word += *c >= ' ' && *c <= '~' ? *c : '?';
+  return word;
+}
+
+// Warns about the rest of a polyline that the reading left at position: a lone number, or text that is
+// not a number. Returns false when the rest holds nothing but white space.
+bool warnIgnoredRest(const Description& description, const char* lineBuf, const char* position, const char* end,
+                     uint64_t line, Diagnostics& diagnostics) {
+  while (position < end && isBlank(*position)) ++position;
+  if (position == end) return false;
+  uint64_t value = 0;
+  const char* afterNumber = scanNumber(position, end, value);
+  const char* bad = afterNumber ? afterNumber : position;
+  while (bad < end && isBlank(*bad)) ++bad;
+  std::string text;
+  if (afterNumber && bad == end)
+    text = formatText("warning: lone number %s at the end of the polyline is ignored\n",
+                      std::string(position, afterNumber).c_str());
+  else
+    text = formatText("warning: the polyline ends at \"%s\", which is not a number: the rest of the line is "
+                      "ignored\n", quotedWord(lineBuf, afterNumber && bad == afterNumber ? position : bad, end).c_str());
+  diagnostics.push_back(readingFinding(Diagnostic::kWarning, kOk, description, line, std::move(text)));
+  return true;
+}
+
 // Reads one piece of the description as a polyline: pairs of numbers until the first that cannot be read.
+// With diagnostics, an error is kept there and the reading goes on.
 Status readPolyline(Description& description, const char* lineBuf, size_t length, uint64_t line,
-                    std::string& message) {
+                    std::string& message, Diagnostics* diagnostics) {
   const char* const end = lineBuf + length;
   const char* position = lineBuf;
   bool firstPoint = true;
+  bool faulted = false;
+  const size_t segmentsBefore = description.segments.size();
   uint64_t lastX = 0, lastY = 0, nextX = 0, nextY = 0;
+  auto fault = [&](Status status) {
+    faulted = true;
+    diagnostics->push_back(readingFinding(Diagnostic::kError, status, description, line, message));
+  };
   while (position < end) {
     size_t addPos = firstPoint ? scanPair(position, end, lastX, lastY) : scanPair(position, end, nextX, nextY);
     if (addPos == 0) break;
@@ -108,19 +152,57 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
       message = formatText("ERROR: point (%s) on line %llu is outside the %u x %u grid\n",
                            pairText(position, end, ", ").c_str(), static_cast<unsigned long long>(line),
                            description.gridWidth, description.gridHeight);
-      return kOutsideError;
+      if (!diagnostics) return kOutsideError;
+      fault(kOutsideError);
+      firstPoint = true;
+      position += addPos;
+      continue;
     }
     if (!firstPoint) {
       Status status = addSegment(description, line, lastX, lastY, nextX, nextY, message);
-      if (status != kOk) return status;
+      if (status != kOk && !diagnostics) return status;
+      if (status != kOk) fault(status);
       lastX = nextX;
       lastY = nextY;
     }
     firstPoint = false;
     position += addPos;
   }
+  if (diagnostics && !warnIgnoredRest(description, lineBuf, position, end, line, *diagnostics) && !firstPoint &&
+      !faulted && description.segments.size() == segmentsBefore)
+    diagnostics->push_back(readingFinding(Diagnostic::kWarning, kOk, description, line,
+                                          "warning: a polyline of one point draws nothing\n"));
   return kOk;
 }
+
+// The warnings about a piece as the reader cut it from the description: a line of more than kPieceLength
+// characters, and a carriage return that does not end a line, which joins two lines into one.
+class PieceWarnings {
+ public:
+  void Check(const Description& description, const char* lineBuf, size_t length, uint64_t line,
+             Diagnostics& diagnostics) {
+    const char* const end = lineBuf + length;
+    if (line == lastLine && line != longLine && std::find_if_not(lineBuf, end, isBlank) != end) {
+      longLine = line;
+      diagnostics.push_back(readingFinding(
+          Diagnostic::kWarning, kOk, description, line,
+          formatText("warning: line longer than %zu characters is read in pieces of %zu, each a polyline of its "
+                     "own: split it\n", kPieceLength, kPieceLength)));
+    }
+    lastLine = line;
+    const char* cr = std::find(lineBuf, end, '\r');
+    if (warnedReturn || end - cr < 2 || cr[1] == '\n') return;
+    warnedReturn = true;
+    diagnostics.push_back(readingFinding(Diagnostic::kWarning, kOk, description, line,
+                                         "warning: a carriage return without a line feed does not end a line: "
+                                         "what follows it is read as part of this line\n"));
+  }
+
+ private:
+  uint64_t lastLine = 0;
+  uint64_t longLine = 0;
+  bool warnedReturn = false;
+};
 
 }  // namespace
 
@@ -131,13 +213,15 @@ uint64_t Description::LineOf(uint32_t segment) const {
 }
 
 Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
-                       std::string& message) {
+                       std::string& message, Diagnostics* diagnostics) {
   description = Description();
   PieceReader reader(input);
+  PieceWarnings pieceWarnings;
   char lineBuf[kPieceLength + 1];
   size_t length = reader.Next(lineBuf);
   if (reader.Failed()) return readError(inputName, reader.ReadErrno(), message);
   description.stopLine = 1;
+  if (diagnostics) pieceWarnings.Check(description, lineBuf, length, 1, *diagnostics);
   uint64_t width = 0, height = 0;
   if (length == 0 || scanPair(lineBuf, lineBuf + length, width, height) == 0) {
     message = "ERROR: Cannot load grid dimensions";
@@ -148,12 +232,21 @@ Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCell
   description.stopLine = 0;
   description.gridWidth = uint32_t(width);
   description.gridHeight = uint32_t(height);
+  if (diagnostics && (width == 0 || height == 0))
+    diagnostics->push_back(readingFinding(
+        Diagnostic::kWarning, kOk, description, 1,
+        formatText("warning: the grid is %u x %u: it has no cells\n", uint32_t(width), uint32_t(height))));
   std::string& stopMessage = description.stopMessage;
   while (status == kOk && (length = reader.Next(lineBuf)) > 0) {
-    status = readPolyline(description, lineBuf, length, reader.PieceLine(), stopMessage);
+    if (diagnostics) pieceWarnings.Check(description, lineBuf, length, reader.PieceLine(), *diagnostics);
+    status = readPolyline(description, lineBuf, length, reader.PieceLine(), stopMessage, diagnostics);
     if (status != kOk) description.stopLine = reader.PieceLine();
   }
   if (status == kOk && reader.Failed()) status = readError(inputName, reader.ReadErrno(), stopMessage);
+  if (status != kOk && diagnostics) {
+    diagnostics->push_back(Diagnostic{Diagnostic::kError, status, 0, 0, stopMessage});
+    status = kOk;
+  }
   description.stopStatus = status;
   return kOk;
 }

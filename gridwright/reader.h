@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
 #include "status.h"
 #include "segments.h"
 
@@ -69,7 +70,12 @@ struct Description {
 // Reads the whole description. Returns kOk, or the error that comes before any segment (the grid's size
 // unreadable, too large, or above maxCells cells) with its message and description.stopLine; errors after
 // it are kept in description.stopStatus.
+//
+// Given diagnostics, it reads on after an error instead, and every later error goes there rather than to
+// description.stopStatus, with warnings for the input that draws nothing without an error. A segment in
+// a wrong direction is left out and the polyline goes on from its end point; a point outside the grid is
+// left out and the polyline starts again at the next point.
 Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
-                       std::string& message);
+                       std::string& message, Diagnostics* diagnostics = nullptr);
 
 }  // namespace gridwright

@@ -49,14 +49,25 @@ void drawRemainingDiagonals(RowRasteriser& rasteriser, uint32_t from, uint32_t h
   }
 }
 
+// A rasteriser that has drawn every row of the description that a diagonal crosses.
+RowRasteriser drawDiagonalRows(const Description& description, bool keepEvery) {
+  RowRasteriser rasteriser(description.segments, description.gridWidth, description.gridHeight);
+  if (keepEvery) rasteriser.KeepEveryFinding();
+  std::vector<uint8_t> row(description.gridWidth);
+  drawRemainingDiagonals(rasteriser, 0, description.gridHeight, row.data());
+  return rasteriser;
+}
+
 }  // namespace
 
 Clash findFirstClash(const Description& description) {
-  if (description.diagonals == 0) return Clash();
-  RowRasteriser rasteriser(description.segments, description.gridWidth, description.gridHeight);
-  std::vector<uint8_t> row(description.gridWidth);
-  drawRemainingDiagonals(rasteriser, 0, description.gridHeight, row.data());
-  return rasteriser.FirstClash();
+  return description.diagonals == 0 ? Clash() : drawDiagonalRows(description, false).FirstClash();
+}
+
+DrawingFindings findEveryClash(const Description& description) {
+  if (description.diagonals == 0) return DrawingFindings();
+  RowRasteriser rasteriser = drawDiagonalRows(description, true);
+  return DrawingFindings{rasteriser.SegmentClashes(), rasteriser.Cuts()};
 }
 
 Status writeGrid(const Description& description, std::FILE* output, const char* outputName, Clash& clash,

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "raster.h"
 #include "reader.h"
@@ -12,6 +13,14 @@ namespace gridwright {
 
 // Draws every row that a diagonal crosses, only to find the first combination error of the description.
 Clash findFirstClash(const Description& description);
+
+// What drawing the whole description finds, by segment: the first combination error of each diagonal, and
+// the first cell where each straight segment replaces a quarter of an earlier diagonal.
+struct DrawingFindings {
+  std::vector<Clash> clashes;
+  std::vector<Cut> cuts;
+};
+DrawingFindings findEveryClash(const Description& description);
 
 // Writes the grid file: width and height as 16-bit little-endian values, then the cells row by row, each
 // row written once it and the row below it are drawn and it is fixed. Stops writing at the first

@@ -444,6 +444,144 @@ TEST_F(GridwrightTest, ConcurrentRunsLeaveOneWholeGrid) {
                                             "wide.txt"}));
 }
 
+// --all-errors: every error in line order with its line, the compile going on after each; warnings for
+// input that draws nothing; the grid written only when there is no error.
+struct ReportCase {
+  const char* name;
+  std::string description;
+  int status;
+  std::string report;  // with map.txt for the description's path
+};
+
+const ReportCase kReportCases[] = {
+    {"NoFindings", "8 6\n0 0 5 0 5 5\n", 0, ""},
+    // The first error, a wrong direction, would end the default run; the combination error after it shows.
+    {"ErrorsInLineOrder", "6 3\n0 0 3 1\n0 1 5 1\n\n0 0 4 2\n", 6,
+     "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)\n"
+     "map.txt:5: ERROR: invalid surface combination at (0, 1): new=18, old=1\n"
+     "map.txt:5: note: the diagonal from (0, 0) to (4, 2) is drawn over a passage: a diagonal goes only into "
+     "empty cells: draw diagonals before the passages they cross\n"},
+    // A wrong direction leaves out its segment and the polyline goes on from (3, 1), down to (3, 5).
+    {"WrongDirectionSkipsItsSegment", "8 6\n0 0 3 1 3 5 3 9\n", 6,
+     "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)\n"
+     "map.txt:2: ERROR: point (3, 9) on line 2 is outside the 8 x 6 grid\n"},
+    // A point outside starts the polyline again at the next point: (5, 0) to (5, 3), then a wrong direction.
+    {"OutsidePointRestartsPolyline", "8 6\n0 0 9 0 5 0 5 3 7 1\n", 7,
+     "map.txt:2: ERROR: point (9, 0) on line 2 is outside the 8 x 6 grid\n"
+     "map.txt:2: ERROR: wrong line direction from (5, 3) to (7, 1)\n"},
+    // One error for each diagonal however many cells it meets; the first one in drawing order decides.
+    {"DiagonalsMeetingEverything", "9 5\n0 4 8 4\n0 0 8 0\n0 3 2 4\n4 0 6 1\n0 0 8 4\n", 1,
+     "map.txt:4: ERROR: invalid surface combination at (0, 4): new=18, old=1\n"
+     "map.txt:4: note: the diagonal from (0, 3) to (2, 4) is drawn over a passage: a diagonal goes only into "
+     "empty cells: draw diagonals before the passages they cross\n"
+     "map.txt:5: ERROR: invalid surface combination at (5, 0): new=15, old=1\n"
+     "map.txt:5: note: the diagonal from (4, 0) to (6, 1) is drawn over a passage: a diagonal goes only into "
+     "empty cells: draw diagonals before the passages they cross\n"
+     "map.txt:6: ERROR: invalid surface combination at (1, 0): new=15, old=1\n"
+     "map.txt:6: note: the diagonal from (0, 0) to (8, 4) is drawn over a passage: a diagonal goes only into "
+     "empty cells: draw diagonals before the passages they cross\n"},
+    {"DiagonalsCrossing", "9 9\n0 0 8 4\n0 4 8 0\n", 1,
+     "map.txt:3: ERROR: invalid surface combination at (2, 2): new=12, old=18\n"
+     "map.txt:3: note: the diagonal from (0, 4) to (8, 0) is drawn over an earlier diagonal: diagonals cannot "
+     "cross\n"},
+    {"Dimensions", "eight six\n0 0 3 1\n", 5, "map.txt:1: ERROR: Cannot load grid dimensions\n"},
+    {"TooLarge", "65536 1\n", 8,
+     "map.txt:1: ERROR: grid size 65536 x 1 is too large: width and height must be at most 65535\n"},
+    // Input dropped without an error: each a warning, the grid written as without them.
+    {"DroppedInput", "8 6\n0 0 5 0\n0,0 5,0\n0 1 5.5 1\n0 2 5 2 x 5 5\n0 3 5 3x\n0 4 5 4 7\n7 5\n1 1 1 1\n\n  \n",
+     0,
+     "map.txt:3: warning: the polyline ends at \"0,0\", which is not a number: the rest of the line is ignored\n"
+     "map.txt:4: warning: the polyline ends at \"5.5\", which is not a number: the rest of the line is ignored\n"
+     "map.txt:5: warning: the polyline ends at \"x\", which is not a number: the rest of the line is ignored\n"
+     "map.txt:6: warning: the polyline ends at \"3x\", which is not a number: the rest of the line is ignored\n"
+     "map.txt:7: warning: lone number 7 at the end of the polyline is ignored\n"
+     "map.txt:8: warning: a polyline of one point draws nothing\n"
+     "map.txt:9: warning: a polyline of one point draws nothing\n"},
+    // The horizontal replaces cells of the diagonal in the main drawing; the vertical where the diagonal
+    // meets it, which is drawn again in order.
+    {"StraightsCuttingDiagonals", "6 4\n3 2 1 1\n0 1 1 1\n2 0 2 3\n0 2 5 2\n", 0,
+     "map.txt:4: warning: this straight passage cuts an earlier diagonal at (2, 1), replacing its cells\n"
+     "map.txt:5: warning: this straight passage cuts an earlier diagonal at (3, 2), replacing its cells\n"},
+    {"LongLine", "8 6\n" + kLongLine + "\n", 0,
+     "map.txt:2: warning: line longer than 2048 characters is read in pieces of 2048, each a polyline of its "
+     "own: split it\n"
+     "map.txt:2: warning: lone number 1 at the end of the polyline is ignored\n"},
+    {"CarriageReturnsAlone", "8 6\r0 0 5 0\r", 0,
+     "map.txt:1: warning: a carriage return without a line feed does not end a line: what follows it is read "
+     "as part of this line\n"},
+    {"EmptyGrid", "0 3\n", 0, "map.txt:1: warning: the grid is 0 x 3: it has no cells\n"},
+    {"WarningsBetweenErrors", "8 6\n0 0 9 0\n3 3\n0 0 3 1\n", 7,
+     "map.txt:2: ERROR: point (9, 0) on line 2 is outside the 8 x 6 grid\n"
+     "map.txt:3: warning: a polyline of one point draws nothing\n"
+     "map.txt:4: ERROR: wrong line direction from (0, 0) to (3, 1)\n"},
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportCaseTest : public GridwrightTest, public ::testing::WithParamInterface<ReportCase> {
+ protected:
+  // Runs gridwright --all-errors on the description; its messages come back with map.txt for the path.
+  RunResult Report(const std::string& description) {
+    writeFile(Input(), description);
+    RunResult result = Run({"--all-errors", Input().string(), Output().string()});
+    for (size_t at; (at = result.err.find(Input().string())) != std::string::npos;)
+      result.err.replace(at, Input().string().size(), "map.txt");
+    return result;
+  }
+};
+
+TEST_P(ReportCaseTest, ReportsEveryFinding) {
+  const ReportCase& c = GetParam();
+  writeFile(Input(), c.description);
+  ASSERT_EQ(Run({Input().string(), (dir / "default.grid").string()}).status, c.status);
+  RunResult result = Report(c.description);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.err, c.report);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(readFile(Output()), readFile(dir / "default.grid"));  // empty after an error
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, ReportCaseTest, ::testing::ValuesIn(kReportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After 100 errors the rest are counted, warnings with them.
+TEST_F(ReportCaseTest, StopsAfter100Errors) {
+  std::string description = "8 6\n";
+  for (int i = 0; i < 130; ++i) description += i == 110 ? "3 3\n" : "0 0 3 1\n";
+  RunResult result = Report(description);
+  EXPECT_EQ(result.status, 6);
+  std::vector<std::string> lines;
+  std::istringstream err(result.err);
+  for (std::string line; std::getline(err, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 101u) << result.err;
+  EXPECT_EQ(lines[0], "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)");
+  EXPECT_EQ(lines[99], "map.txt:101: ERROR: wrong line direction from (0, 0) to (3, 1)");
+  EXPECT_EQ(lines[100], "map.txt: stopped after 100 errors; 29 more errors and 1 more warnings not shown");
+}
+
+// Every error of the default mode's table comes first in the report, with the same status and message.
+TEST_P(ErrorCaseTest, FirstOfAllErrorsIsTheDefaultOne) {
+  const ErrorCase& c = GetParam();
+  writeFile(Input(), c.description);
+  RunResult result = Run({"--all-errors", Input().string(), Output().string()});
+  EXPECT_EQ(result.status, c.status);
+  size_t start = result.err.find("ERROR: ");
+  ASSERT_NE(start, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.substr(start, std::strlen(c.message)), c.message);
+  EXPECT_EQ(fs::file_size(Output()), 0u);
+}
+
+// The option is read only in front of the file names; elsewhere the arguments mean what they always have.
+TEST_F(GridwrightTest, AllErrorsOnlyFirst) {
+  writeFile(Input(), "8 6\n0 0 3 1\n0 0 9 0\n");
+  RunResult result = Run({Input().string(), Output().string(), "--all-errors"});
+  EXPECT_EQ(result.status, 6);
+  EXPECT_EQ(result.err, "ERROR: wrong line direction from (0, 0) to (3, 1)\n");
+  result = Run({"--all-errors", Input().string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.rfind("Usage: ", 0), 0u);
+}
+
 struct InMemoryResult {
   int status = -1;
   std::string message;
@@ -552,6 +690,47 @@ TEST(RowByRowTest, SameResultAsWholeGrid) {
   EXPECT_GT(outcomes[gridwright::kCombinationError], 100);
   EXPECT_GT(outcomes[gridwright::kDirectionError], 20);
   EXPECT_GT(outcomes[gridwright::kOutsideError], 20);
+}
+
+// The errors and cuts of the report, as "LINE: message", to compare with the plain whole-grid drawing.
+std::vector<std::string> reportedErrorsAndCuts(const std::string& report) {
+  std::vector<std::string> found;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("ERROR: ") == std::string::npos && line.find(" cuts an earlier diagonal ") == std::string::npos)
+      continue;
+    found.push_back(line.substr(std::strlen("description:")));
+  }
+  return found;
+}
+
+// Row by row, --all-errors finds every error and cut that drawing the whole grid segment by segment finds,
+// going on after each; its status and grid are the default mode's, and its first error is the default's.
+TEST(RowByRowTest, AllErrorsAsWholeGrid) {
+  size_t reports[3] = {};  // with several errors, with cuts, without any error
+  for (unsigned seed = 1; seed <= 1500; ++seed) {
+    std::string description = randomDescription(seed);
+    InMemoryResult plain = compileInMemory(description, false);
+    gridwright::Options options;
+    options.allErrors = true;
+    InMemoryResult all;
+    all.status = gridwright::compileBuffer(description.data(), description.size(), all.grid, all.message, options);
+    SCOPED_TRACE(description);
+    ASSERT_EQ(all.status, plain.status) << all.message;
+    ASSERT_EQ(all.grid, plain.grid);
+    std::vector<std::string> expected = gridwright::reference::findAllErrors(description.data(), description.size());
+    for (std::string& line : expected) line.pop_back();  // the line end
+    std::vector<std::string> found = reportedErrorsAndCuts(all.message);
+    ASSERT_EQ(found, expected) << all.message;
+    auto firstError = std::find_if(found.begin(), found.end(), [](auto& f) { return f.find("ERROR: ") != f.npos; });
+    if (plain.status != 0) ASSERT_EQ(firstError->substr(firstError->find("ERROR: ")) + "\n", plain.message);
+    reports[0] += std::count_if(found.begin(), found.end(), [](auto& f) { return f.find("ERROR") != f.npos; }) > 1;
+    reports[1] += std::count_if(found.begin(), found.end(), [](auto& f) { return f.find(" cuts ") != f.npos; }) > 0;
+    reports[2] += plain.status == 0;
+  }
+  EXPECT_GT(reports[0], 100u);
+  EXPECT_GT(reports[1], 100u);
+  EXPECT_GT(reports[2], 100u);
 }
 
 // Active-list work per unit of drawing (a row, a segment, a row crossed by a segment that is not vertical)

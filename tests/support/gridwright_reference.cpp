@@ -51,17 +51,18 @@ const StepCell kStepCells[4][4] = {
 
 class Drawing {
  public:
-  explicit Drawing(Grid& grid) : grid(grid) {}
+  // goOn: a combination error leaves its cell as it was and the drawing goes on, the first one kept.
+  Drawing(Grid& grid, bool goOn = false) : grid(grid), goOn(goOn) {}
 
   // Draws the segment between two different points of the grid; false after a combination error, whose
   // message is then set.
   bool Draw(uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY) {
     if (nextX == lastX) {
-      for (uint32_t y = std::min(lastY, nextY); y <= std::max(lastY, nextY); ++y) Set(nextX, y, 2);
+      for (uint32_t y = std::min(lastY, nextY); y <= std::max(lastY, nextY); ++y) SetStraight(nextX, y, 2);
       return true;
     }
     if (nextY == lastY) {
-      for (uint32_t x = std::min(lastX, nextX); x <= std::max(lastX, nextX); ++x) Set(x, nextY, 1);
+      for (uint32_t x = std::min(lastX, nextX); x <= std::max(lastX, nextX); ++x) SetStraight(x, nextY, 1);
       return true;
     }
     int sx = nextX > lastX ? 1 : -1, sy = nextY > lastY ? 1 : -1;
@@ -76,21 +77,31 @@ class Drawing {
   }
 
   std::string message;
+  std::string cut;  // the first cell where a straight replaced a diagonal's quarter, as a warning
 
  private:
   bool Set(uint32_t x, uint32_t y, unsigned code) {
     uint8_t& cell = grid.cellAt(x, y);
     int result = combine(code, cell);
     if (result < 0) {
-      message = formatText("ERROR: invalid surface combination at (%d, %d): new=%u, old=%u\n", int32_t(x),
-                           int32_t(y), code, unsigned(cell));
-      return false;
+      if (message.empty())
+        message = formatText("ERROR: invalid surface combination at (%d, %d): new=%u, old=%u\n", int32_t(x),
+                             int32_t(y), code, unsigned(cell));
+      return goOn;
     }
     cell = uint8_t(result);
     return true;
   }
 
+  void SetStraight(uint32_t x, uint32_t y, unsigned code) {
+    if (cut.empty() && grid.cellAt(x, y) >= 12)
+      cut = formatText("warning: this straight passage cuts an earlier diagonal at (%u, %u), replacing its cells\n",
+                       x, y);
+    Set(x, y, code);
+  }
+
   Grid& grid;
+  bool goOn;
 };
 
 // What a code becomes when its left, right, upper or lower neighbour is closed; -1: no entry.
@@ -169,7 +180,9 @@ bool readPiece(std::FILE* input, char (&lineBuf)[2049], size_t& length) {
 
 class Compiler {
  public:
-  Compiler(std::FILE* input, uint64_t maxCells) : input(input), maxCells(maxCells) {}
+  // With findings, every error and cut goes there and the compile goes on after each.
+  Compiler(std::FILE* input, uint64_t maxCells, std::vector<std::string>* findings = nullptr)
+      : input(input), maxCells(maxCells), findings(findings) {}
 
   Status Compile(std::string& gridFile, std::string& message) {
     Status status = ReadDimensions(message);
@@ -215,33 +228,48 @@ class Compiler {
   Status DrawPolyline(std::string& message) {
     uint32_t lastX = 0, lastY = 0;
     Number x, y;
-    for (size_t at = 0, points = 0; at < length && readPair(lineBuf, length, at, x, y); ++points) {
+    bool first = true;
+    for (size_t at = 0; at < length && readPair(lineBuf, length, at, x, y);) {
       if (x.Value() >= grid.gridWidth || y.Value() >= grid.gridHeight) {
         message = formatText("ERROR: point (%s, %s) on line %llu is outside the %u x %u grid\n", x.Text().c_str(),
                              y.Text().c_str(), static_cast<unsigned long long>(line), grid.gridWidth,
                              grid.gridHeight);
-        return kOutsideError;
+        if (!Found(message)) return kOutsideError;
+        first = true;
+        continue;
       }
       uint32_t nextX = uint32_t(x.Value()), nextY = uint32_t(y.Value());
       int64_t dx = int64_t(nextX) - lastX, dy = int64_t(nextY) - lastY;
-      if (points == 0 || (dx == 0 && dy == 0)) {
+      if (first || (dx == 0 && dy == 0)) {
         // The first point, or one repeated: nothing to draw.
       } else if (dx != 0 && dy != 0 && std::abs(dx) != 2 * std::abs(dy)) {
         message = formatText("ERROR: wrong line direction from (%d, %d) to (%d, %d)\n", int32_t(lastX),
                              int32_t(lastY), int32_t(nextX), int32_t(nextY));
-        return kDirectionError;
-      } else if (Drawing drawing(grid); !drawing.Draw(lastX, lastY, nextX, nextY)) {
+        if (!Found(message)) return kDirectionError;
+      } else {
+        Drawing drawing(grid, findings != nullptr);
+        bool drawn = drawing.Draw(lastX, lastY, nextX, nextY);
         message = drawing.message;
-        return kCombinationError;
+        if (!drawn) return kCombinationError;
+        if (!message.empty()) Found(message);
+        if (!drawing.cut.empty()) Found(drawing.cut);
       }
+      first = false;
       lastX = nextX;
       lastY = nextY;
     }
     return kOk;
   }
 
+  // Keeps what was found, with its line; false when nothing is kept and the compile ends at an error.
+  bool Found(const std::string& text) {
+    if (findings) findings->push_back(std::to_string(line) + ": " + text);
+    return findings != nullptr;
+  }
+
   std::FILE* input;
   uint64_t maxCells;
+  std::vector<std::string>* findings;
   Grid grid;
   char lineBuf[2049] = {};
   size_t length = 0;
@@ -261,6 +289,17 @@ Status compileBuffer(const void* description, size_t size, std::string& gridFile
   Status status = Compiler(input, maxCells).Compile(gridFile, message);
   std::fclose(input);
   return status;
+}
+
+std::vector<std::string> findAllErrors(const void* description, size_t size, uint64_t maxCells) {
+  std::vector<std::string> findings;
+  std::FILE* input = fmemopen(const_cast<void*>(description), size, "r");
+  if (!input) return findings;
+  std::string message, gridFile;
+  Status status = Compiler(input, maxCells, &findings).Compile(gridFile, message);
+  std::fclose(input);
+  if (status != kOk) findings.insert(findings.begin(), "1: " + message);
+  return findings;
 }
 
 }  // namespace gridwright::reference

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "status.h"
 
@@ -14,5 +15,12 @@ namespace gridwright::reference {
 // bytes, none after an error; message and the status are those the compiler must give.
 Status compileBuffer(const void* description, size_t size, std::string& gridFile, std::string& message,
                      uint64_t maxCells = UINT64_MAX);
+
+// What `gridwright --all-errors` must report, found the plain way: every error, and every straight passage
+// that replaces cells of an earlier diagonal, as "LINE: message" with the message as the report gives it.
+// The reading goes on after an error: a segment in a wrong direction is left out and the polyline goes on
+// from its end point, a point outside the grid starts the polyline again at the next point, and a diagonal
+// drawn over something reports its first such cell, leaves the cells it cannot take as they are and goes on.
+std::vector<std::string> findAllErrors(const void* description, size_t size, uint64_t maxCells = UINT64_MAX);
 
 }  // namespace gridwright::reference
