@@ -1,15 +1,11 @@
-// game_fixture.h -- shared set-up of the game's suites: recording engine, scratch directory, grid files
+// game_fixture.h -- shared set-up of the game's suites: recording engine, game files in memory, grid bytes
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "gcore.h"
 #include "gmap.h"
@@ -42,38 +38,15 @@ inline std::string PatternGrid(std::uint32_t width, std::uint32_t height) {
   return bytes;
 }
 
-// Each case runs on a new recording engine, inside its own scratch directory (the grid is read
-// from the working directory, the rest through the engine).
+// Each case runs on a new recording engine, which serves the game its files from memory.
 class GameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::filesystem::temp_directory_path() /
-              ("delvora-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch / "data");
-    std::filesystem::current_path(scratch);
-  }
-
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(scratch);
-  }
-
-  // Writes a file under the scratch directory; name may use '/' separators.
-  void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(scratch / name, std::ios::binary) << bytes;
-  }
-
   // A game.cfg naming tiles.png and demo.grid, a 256 x 384 atlas and the given grid.
   void SetUpGame(const std::string& grid, const std::string& extraConfig = "") {
     engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n" + extraConfig);
     engine->AddTexture("data\\tiles.png", 256, 384);
-    WriteFile("data/demo.grid", grid);
+    engine->SetFile("data\\demo.grid", grid);
   }
 
   delvora::RecordingEngineRef engine;
-  std::filesystem::path previous;
-  std::filesystem::path scratch;
 };

@@ -1,8 +1,7 @@
-// paths.cpp -- file names relative to the executable, and whole-file reading
+// paths.cpp -- file names relative to the executable
 #include "paths.h"
 
-#include <cstdio>
-#include <memory>
+#include <filesystem>
 
 #include "program_dir.h"
 
@@ -19,17 +18,7 @@ std::string NormalizePath(std::string_view name) {
 std::string ResolvePath(std::string_view name) {
   std::string path = NormalizePath(name);
   if (!path.empty() && path[0] == '/') return path;
-  return ProgramDirectory() + path;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return false;
-  bytes.clear();
-  char buf[65536];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, file.get())) > 0) bytes.append(buf, n);
-  return !std::ferror(file.get());
+  return (std::filesystem::path(ProgramDirectory()) / path).lexically_normal().string();
 }
 
 }  // namespace delvora

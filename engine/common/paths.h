@@ -10,10 +10,9 @@ namespace delvora {
 std::string NormalizePath(std::string_view name);
 
 // The normalized name; a relative one is taken from the directory of the running executable, so the
-// programs work from any working directory.
+// programs work from any working directory, and its "." and ".." parts are folded away by name, so
+// "data\..\x" names x beside the executable whether or not data/ exists. An absolute name is kept
+// as it is.
 std::string ResolvePath(std::string_view name);
-
-// Reads the whole file into bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace delvora

@@ -35,7 +35,8 @@ RecordingEngine* RecordingEngine::Current() { return dynamic_cast<RecordingEngin
 // --- Scripting ---
 
 void RecordingEngine::SetFile(const std::string& name, std::string bytes) {
-  files[NormalizePath(name)] = std::move(bytes);
+  files[NormalizePath(name)] = std::make_shared<const std::string>(std::move(bytes));
+  ForgetIni();
 }
 
 void RecordingEngine::AddTexture(const std::string& name, int width, int height) {
@@ -199,13 +200,16 @@ int RecordingEngine::Texture_GetHeight(HTEXTURE tex, bool) {
 
 // --- Files, INI, log, states ---
 
-bool RecordingEngine::ReadFile(const char* filename, std::string& bytes) {
+std::unique_ptr<hgeFile> RecordingEngine::OpenFile(const char* filename, FileRefusal* refusal) {
+  if (!filename) return nullptr;
   auto it = files.find(NormalizePath(filename));
-  if (it != files.end()) {
-    bytes = it->second;
-    return true;
-  }
-  return ReadWholeFile(ResolvePath(filename), bytes);
+  if (it != files.end()) return std::make_unique<MemoryFile>(it->second);
+  return DiskFile::Open(ResolvePath(filename), refusal);
+}
+
+std::unique_ptr<hgeFile> RecordingEngine::File_Open(const char* filename) {
+  events.push_back("File_Open " + std::string(filename ? filename : ""));
+  return EngineBase::File_Open(filename);
 }
 
 void* RecordingEngine::Resource_Load(const char* filename, std::uint32_t* size) {

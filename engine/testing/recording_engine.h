@@ -15,6 +15,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ class RecordingEngine final : public EngineBase {
  public:
   // --- Scripting, before the game runs ---
 
-  // A file for Resource_Load, the INI reads and Texture_Load. Names match with '\' read as '/'.
-  // Names not given here are read from disk, relative to the executable's directory.
+  // A file for Resource_Load, File_Open, the INI reads and Texture_Load. Names match with '\' read
+  // as '/'. Names not given here are read from disk by the engines' path rule (relative to the
+  // executable's directory). A file already opened with File_Open keeps the bytes it was opened with.
   void SetFile(const std::string& name, std::string bytes);
   // Texture_Load of this file name yields a texture of this size. Files holding a PNG (given with
   // SetFile or on disk) load too, with the size in their header.
@@ -72,7 +74,7 @@ class RecordingEngine final : public EngineBase {
   // Every call that matters for order, as text: "hgeCreate", "Release", "SetState HGE_TITLE Delvora
   // Game", "Initiate", "Start", "FrameFunc", "RenderFunc", "BeginScene", "EndScene", "Shutdown",
   // "Texture_Load data\tiles.png" (the name as given), "Texture_Free 1", "Resource_Load name",
-  // "Resource_Free", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
+  // "Resource_Free", "File_Open data\g.grid", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
   // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads).
   const std::vector<std::string>& Events() const { return events; }
   const std::vector<RecordedState>& States() const { return states_; }
@@ -101,6 +103,7 @@ class RecordingEngine final : public EngineBase {
   bool System_Start() override;
   void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) override;
   void Resource_Free(void* res) override;
+  std::unique_ptr<hgeFile> File_Open(const char* filename) override;
   int Ini_GetInt(const char* section, const char* name, int defVal) override;
   const char* Ini_GetString(const char* section, const char* name, const char* defVal) override;
   float Timer_GetDelta() override;
@@ -118,7 +121,7 @@ class RecordingEngine final : public EngineBase {
   static RecordingEngine* Current();
 
  protected:
-  bool ReadFile(const char* filename, std::string& bytes) override;
+  std::unique_ptr<hgeFile> OpenFile(const char* filename, FileRefusal* refusal) override;
   void WriteLogLine(const std::string& line) override;
   void StateSet(const char* stateName, const std::string& value) override;
 
@@ -136,7 +139,7 @@ class RecordingEngine final : public EngineBase {
   bool TextureSizeOf(const char* filename, std::uint32_t size, Size& out);
 
   // Scripts
-  std::map<std::string, std::string> files;
+  std::map<std::string, std::shared_ptr<const std::string>> files;
   std::map<std::string, Size> textureFiles;
   std::string initiateFailure;
   bool failInitiate = false;

@@ -34,9 +34,13 @@ class GMap {
   GMap(const GMap&) = delete;
   GMap& operator=(const GMap&) = delete;
 
-  // Loads the grid file at path ('\' is a path separator). A file that cannot be opened leaves the
-  // map as it was; a short header leaves it empty; short cells keep what was read. Throws GException.
+  // Loads the grid file at path, opened through the engine by its path rule like every file the game
+  // reads. A file that cannot be opened, or is not a regular file, leaves the map as it was; a short
+  // header leaves it empty; short cells keep what was read. Throws GException.
   void LoadGrid(const std::string& path);
+  // Loads a grid file already opened (with File_Open), the steps after the open. It touches neither
+  // the engine nor the game object, so it may run on a worker thread for a map no other thread uses.
+  void LoadGrid(hgeFile& file);
   // Releases the grid: 0 x 0, no cells.
   void Clear();
 
@@ -69,7 +73,7 @@ class GMap {
   };
 
   void Allocate(std::uint32_t width, std::uint32_t height);
-  void ReadCells(std::FILE* file);
+  void ReadCells(hgeFile& file);
 
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;

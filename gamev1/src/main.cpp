@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "gcore.h"
 
@@ -17,20 +15,7 @@ void ShowError(const char* text) {
   }
 }
 
-// The grid is read with plain file streams, so relative data paths are taken from the program's
-// own directory, as the engine does for its files, whatever directory the game was started from.
-void EnterProgramDirectory() {
-#ifndef _WIN32
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) std::filesystem::current_path(program.parent_path(), error);
-#endif
-}
-
-int Play() {
-  EnterProgramDirectory();
-  return GRunGame(&ShowError);
-}
+int Play() { return GRunGame(&ShowError); }
 
 }  // namespace
 
