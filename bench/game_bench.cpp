@@ -206,8 +206,8 @@ int main() {
       (std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()) + ".grid")).string();
   WriteGrid(grid, 8192, 8192);
   BenchLoad(grid);
+  BenchFrame();
   BenchLoadMemory(grid);
   std::filesystem::remove(grid);
-  BenchFrame();
   return 0;
 }

@@ -75,7 +75,9 @@ class RecordingEngine final : public EngineBase {
   // Game", "Initiate", "Start", "FrameFunc", "RenderFunc", "BeginScene", "EndScene", "Shutdown",
   // "Texture_Load data\tiles.png" (the name as given), "Texture_Free 1", "Resource_Load name",
   // "Resource_Free", "File_Open data\g.grid", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
-  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads).
+  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads). Since File_Open
+  // is recorded, a test that opens files on a worker thread does so while the frame loop is idle;
+  // reading an opened file records nothing.
   const std::vector<std::string>& Events() const { return events; }
   const std::vector<RecordedState>& States() const { return states_; }
   // Each System_Log line, formatted, without its line end; recorded whether or not a log file is set.
