@@ -94,9 +94,14 @@ void GMap::ReadCells(hgeFile& file) {
   while (remaining > 0) {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kReadBlock));
     const std::size_t got = file.Read(block, wanted);
-    for (std::size_t i = 0; i < got; ++i) {
-      GetCell(x, y).tile = block[i];
-      if (++x == gridWidth) {
+    // Row by row within the block: the checked first cell of each stretch, then its neighbours.
+    for (std::size_t i = 0; i < got;) {
+      const std::size_t stretch = std::min<std::size_t>(got - i, gridWidth - x);
+      GCell* cell = &GetCell(x, y);
+      for (std::size_t k = 0; k < stretch; ++k) cell[k].tile = block[i + k];
+      i += stretch;
+      x += static_cast<std::uint32_t>(stretch);
+      if (x == gridWidth) {
         x = 0;
         ++y;
       }
