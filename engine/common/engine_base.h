@@ -1,14 +1,13 @@
 // engine_base.h -- the part of an engine that does not depend on where it draws: states, INI, log, files
 #pragma once
 
-#include <hge.h>
-
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "files.h"
+#include "hge.h"
 #include "ini_file.h"
 
 namespace delvora {

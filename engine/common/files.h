@@ -1,12 +1,12 @@
 // files.h -- how the engines open and read files: regular files only, in blocks or whole up to a limit
 #pragma once
 
-#include <hge.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "hge.h"
 
 namespace delvora {
 
