@@ -237,7 +237,6 @@ TEST(RecordingEngineTest, FileOpenReadsInBlocksAndKeepsTheBytesItWasOpenedWith) 
   EXPECT_EQ(file->Read(block, 4), 0u);
   EXPECT_FALSE(file->Failed());
   EXPECT_EQ(engine->File_Open("data\\missing.grid"), nullptr);
-  EXPECT_THAT(engine->Events(), ElementsAre("File_Open data/g.grid", "File_Open data\\missing.grid"));
 }
 
 // Whole-file reads stop at 16 MiB and at anything but a regular file: such a file counts as missing,

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "gcore.h"
 #include "gcore_access.h"
 #include "gmap.h"
+#include "gmaploop.h"
 #include "recording_engine.h"
 
 // Bytes of a grid file: 16-bit width and height, little-endian, then the given cell bytes.
@@ -28,9 +34,31 @@ inline std::string PatternGrid(std::uint32_t width, std::uint32_t height) {
   return bytes;
 }
 
-// Each case runs on a new recording engine, which serves the game its files from memory.
+// A font whose glyph for character c is the one-texel column c of a 256-texel-wide texture, so the
+// text drawn can be read back from the quads' texture coordinates.
+inline std::string DecodingFont() {
+  std::string text = "[HGEFONT]\nBitmap=decode.png\n";
+  char line[64];
+  for (int c = 32; c < 127; ++c) {
+    std::snprintf(line, sizeof line, "Char=%02X,%d,0,1,8,0,0\n", c, c);
+    text += line;
+  }
+  return text;
+}
+
+// Each case runs on a new recording engine, which serves the game its files from memory. Cases that
+// need files on disk (watched, renamed, named on the command line) write them under scratch, by
+// absolute paths: nothing changes the working directory.
 class GameTest : public ::testing::Test {
  protected:
+  void TearDown() override { std::filesystem::remove_all(scratch); }
+
+  // Writes a file under scratch, made on first use; name may use '/' separators.
+  void WriteFile(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories((scratch / name).parent_path());
+    std::ofstream(scratch / name, std::ios::binary) << bytes;
+  }
+
   // A game.cfg naming tiles.png and demo.grid, a 256 x 384 atlas and the given grid.
   void SetUpGame(const std::string& grid, const std::string& extraConfig = "") {
     engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n" + extraConfig);
@@ -39,4 +67,8 @@ class GameTest : public ::testing::Test {
   }
 
   delvora::RecordingEngineRef engine;
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / [] {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return "delvora-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+  }();
 };

@@ -1,8 +1,6 @@
 // paths.cpp -- file names relative to the executable
 #include "paths.h"
 
-#include <filesystem>
-
 #include "program_dir.h"
 
 namespace delvora {
@@ -15,10 +13,6 @@ std::string NormalizePath(std::string_view name) {
   return path;
 }
 
-std::string ResolvePath(std::string_view name) {
-  std::string path = NormalizePath(name);
-  if (!path.empty() && path[0] == '/') return path;
-  return (std::filesystem::path(ProgramDirectory()) / path).lexically_normal().string();
-}
+std::string ResolvePath(std::string_view name) { return ProgramPath(name); }
 
 }  // namespace delvora

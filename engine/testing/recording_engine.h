@@ -16,6 +16,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,13 @@ class RecordingEngine final : public EngineBase {
   // A file for Resource_Load, File_Open, the INI reads and Texture_Load. Names match with '\' read
   // as '/'. Names not given here are read from disk by the engines' path rule (relative to the
   // executable's directory). A file already opened with File_Open keeps the bytes it was opened with.
+  // Files may be given and opened from any thread.
   void SetFile(const std::string& name, std::string bytes);
+  // File_Open of this name gives a file whose reads wait until ReleaseFile hands it its bytes (opened
+  // before the release or after): a load that stays under way for as long as a test wants.
+  void HoldFile(const std::string& name);
+  void ReleaseFile(const std::string& name, std::string bytes);
+  struct HeldFile;  // what a held file waits on
   // Texture_Load of this file name yields a texture of this size. Files holding a PNG (given with
   // SetFile or on disk) load too, with the size in their header.
   void AddTexture(const std::string& name, int width, int height);
@@ -74,10 +81,9 @@ class RecordingEngine final : public EngineBase {
   // Every call that matters for order, as text: "hgeCreate", "Release", "SetState HGE_TITLE Delvora
   // Game", "Initiate", "Start", "FrameFunc", "RenderFunc", "BeginScene", "EndScene", "Shutdown",
   // "Texture_Load data\tiles.png" (the name as given), "Texture_Free 1", "Resource_Load name",
-  // "Resource_Free", "File_Open data\g.grid", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
-  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads). Since File_Open
-  // is recorded, a test that opens files on a worker thread does so while the frame loop is idle;
-  // reading an opened file records nothing.
+  // "Resource_Free", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
+  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads). File_Open is
+  // not recorded: the game calls it from its loading thread.
   const std::vector<std::string>& Events() const { return events; }
   const std::vector<RecordedState>& States() const { return states_; }
   // Each System_Log line, formatted, without its line end; recorded whether or not a log file is set.
@@ -105,7 +111,6 @@ class RecordingEngine final : public EngineBase {
   bool System_Start() override;
   void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) override;
   void Resource_Free(void* res) override;
-  std::unique_ptr<hgeFile> File_Open(const char* filename) override;
   int Ini_GetInt(const char* section, const char* name, int defVal) override;
   const char* Ini_GetString(const char* section, const char* name, const char* defVal) override;
   float Timer_GetDelta() override;
@@ -141,7 +146,10 @@ class RecordingEngine final : public EngineBase {
   bool TextureSizeOf(const char* filename, std::uint32_t size, Size& out);
 
   // Scripts
+  // Guards files and held, as File_Open may come from another thread; a pointer, so Reset can assign.
+  std::unique_ptr<std::mutex> filesLock = std::make_unique<std::mutex>();
   std::map<std::string, std::shared_ptr<const std::string>> files;
+  std::map<std::string, std::shared_ptr<HeldFile>> held;
   std::map<std::string, Size> textureFiles;
   std::string initiateFailure;
   bool failInitiate = false;

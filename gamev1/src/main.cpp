@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "gcore.h"
 
@@ -15,13 +18,23 @@ void ShowError(const char* text) {
   }
 }
 
-int Play() { return GRunGame(&ShowError); }
+// A map named on the command line is taken from the directory the game was started in: made absolute
+// here, it reaches the engine's path rule unchanged.
+int Play(int argc, char** argv) {
+  std::string mapPath;
+  if (argc > 1) {
+    std::error_code error;
+    mapPath = std::filesystem::absolute(argv[1], error).string();
+    if (error) mapPath = argv[1];
+  }
+  return argc > 1 ? GRunGame(&ShowError, argv[1], mapPath.c_str()) : GRunGame(&ShowError);
+}
 
 }  // namespace
 
 #ifdef _WIN32
 #include <windows.h>
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(__argc, __argv); }
 #else
-int main() { return Play(); }
+int main(int argc, char** argv) { return Play(argc, argv); }
 #endif
