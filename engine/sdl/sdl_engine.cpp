@@ -18,6 +18,7 @@ constexpr int kMaxScreenSize = 16384;
 constexpr int kPacedFramesPerSecond = 60;
 
 bool offscreenChosen = false;
+bool logFileUsed = true;
 
 // A window over the whole desktop. It is made at the desktop's size and place as well, so that it
 // covers the screen even where no window manager acts on the full-screen request.
@@ -64,7 +65,7 @@ void SdlEngine::System_SetState(hgeStringState state, const char* value) {
 // Setting the log file starts it empty; log lines go nowhere when it cannot be opened.
 void SdlEngine::OpenLog() {
   if (log) std::fclose(log);
-  log = states.logFile.empty() ? nullptr : std::fopen(ResolvePath(states.logFile).c_str(), "w");
+  log = states.logFile.empty() || !logFileUsed ? nullptr : std::fopen(ResolvePath(states.logFile).c_str(), "w");
 }
 
 void SdlEngine::WriteLogLine(const std::string& line) {
@@ -74,8 +75,9 @@ void SdlEngine::WriteLogLine(const std::string& line) {
   std::fflush(log);
 }
 
-bool SdlEngine::ReadFile(const char* filename, std::string& bytes) {
-  return ReadWholeFile(ResolvePath(filename), bytes);
+std::unique_ptr<hgeFile> SdlEngine::OpenFile(const char* filename, FileRefusal* refusal) {
+  if (!filename) return nullptr;
+  return DiskFile::Open(ResolvePath(filename), refusal);
 }
 
 // --- Start and shut-down ---
@@ -287,3 +289,5 @@ int SdlEngine::Texture_GetHeight(HTEXTURE tex, bool) {
 }  // namespace delvora
 
 HGE* hgeCreate(int version) { return delvora::SdlEngine::Create(version); }
+
+void hgeSdl_UseLogFile(bool use) { delvora::logFileUsed = use; }

@@ -10,6 +10,7 @@
 #include "compile_memory.h"
 #include "gexception.h"
 #include "gmap.h"
+#include "program_dir.h"
 
 namespace {
 
@@ -80,11 +81,5 @@ std::string GMapSource::Describe(const GException& failure) const {
   return name + ": " + text;
 }
 
-// Grid names use '\' as the separator; relative ones are read from the working directory.
-std::string GMapSource::DiskPath() const {
-  std::string local = path;
-#ifndef _WIN32
-  std::replace(local.begin(), local.end(), '\\', '/');
-#endif
-  return local;
-}
+// The file the engine reads for the path, by its rule, so that the watch sees the same file.
+std::string GMapSource::DiskPath() const { return delvora::ProgramPath(path); }
