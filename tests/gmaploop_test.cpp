@@ -58,10 +58,11 @@ class GMapLoopTest : public GameTest {
   // Runs frames of 0.1 s until the loop has noticed a change, loaded it and swapped it in or failed.
   void FramesUntilReloaded() {
     engine->SetFrameState({.keys = {}, .delta = 0.1f});
+    const std::uint64_t before = Loop().ReloadsDone();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int frames = 0; std::chrono::steady_clock::now() < until; ++frames) {
+    while (std::chrono::steady_clock::now() < until) {
       GCore::FrameFunc();
-      if (frames > 2 && !Loop().Loading()) return;
+      if (Loop().ReloadsDone() > before) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     FAIL() << "no reload finished";

@@ -145,7 +145,8 @@ class HGE {
 
   // Read the INI file: the value of key name in section, or defVal when the file, section or key is
   // absent. The file is read at the first call after HGE_INIFILE is set and kept until it is set
-  // again; it is read as Resource_Load reads, so one over 16 MiB or not a regular file is absent. Ini_GetInt also gives defVal when the value is not a whole decimal number that fits an
+  // again; it is read as Resource_Load reads, so one over 16 MiB or not a regular file is absent.
+  // Ini_GetInt also gives defVal when the value is not a whole decimal number that fits an
   // int. Ini_GetString's result stays valid until the next Ini_GetString call; copy it at once.
   // The file: "[section]" and "key = value" lines, white space around names and values ignored,
   // comment lines starting with ';' or '#' and comments after " ;"; sections and keys match
