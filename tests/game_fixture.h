@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,4 +77,27 @@ class GameTest : public ::testing::Test {
   delvora::RecordingEngineRef engine;
   std::filesystem::path previous;
   std::filesystem::path scratch;
+};
+
+// A game running on a 100 x 100 map with an 800 x 600 screen: configuration read, engine initiated,
+// map and font loaded, ready for frame updates and drawing.
+class RunningGameTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    SetUpGame(PatternGrid(100, 100));
+    core = std::make_unique<GCore>();
+    GCoreTestAccess::LoadConfig(*core);
+    ASSERT_TRUE(core->GetHGE()->System_Initiate());
+    GCoreTestAccess::LoadResources(*core);
+  }
+  void TearDown() override {
+    core.reset();
+    GameTest::TearDown();
+  }
+
+  float X() { return GCoreTestAccess::CenterX(*core); }
+  float Y() { return GCoreTestAccess::CenterY(*core); }
+
+  std::unique_ptr<GCore> core;
 };

@@ -53,6 +53,7 @@ void GCore::DoneEngine() {
 int GCore::Run() {
   if (!hge) throw GException("Game start error: no engine");
   LoadConfig();
+  hge->System_SetState(HGE_RESIZABLE, true);
   if (!hge->System_Initiate()) {
     throw GException((std::string("Game start error: ") + hge->System_GetErrorMessage()).c_str());
   }
@@ -97,6 +98,7 @@ bool GCore::Update() {
     if (IsActive(MoveUp)) centerY = centerY - kScrollSpeed * dt;
     if (IsActive(MoveDown)) centerY = centerY + kScrollSpeed * dt;
   }
+  playerInput.Update(hge, &centerX, &centerY);
   if (map) map->ClampCenter(&centerX, &centerY);
   return false;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "gplayerinput.h"
 #include "hge.h"
 
 class GMap;
@@ -66,6 +67,7 @@ class GCore {
   HGE* hge = nullptr;
   hgeFont* font = nullptr;
   GMap* map = nullptr;
+  GPlayerInput playerInput;
   float centerX = 0.0f;
   float centerY = 0.0f;
 };
