@@ -8,7 +8,8 @@ add_test(NAME data.demo_uses_every_piece COMMAND e2e_tool pieces ${DELVORA_RUN_D
 set_tests_properties(data.demo_uses_every_piece PROPERTIES LABELS data)
 
 if(TARGET delvora)
-  foreach(case first-frame jump-to-corner scroll escape close-button missing-texture)
+  foreach(case first-frame jump-to-corner scroll escape close-button missing-texture resize full-screen print-screen
+               mouse-drag)
     add_test(NAME e2e.${case}
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
     # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.

@@ -1,9 +1,12 @@
 // e2e_tool.cpp -- helper of the end-to-end tests: checks screenshots of the game against its data, and
 // asks the game's window to close as its close button would
 //
-//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last   the map as the clamp shows it at the start
-//                                                            (first) or after jumping to the bottom-right
+//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|first+DX,DY
+//                                                            the map as the clamp shows it at the start
+//                                                            (first), after jumping to the bottom-right
+//                                                            (last), or DX, DY cells on from the start
 //   e2e_tool shift <before.png> <after.png> <min> <max>      the map moved left by min to max pixels
+//   e2e_tool same <a.png> <b.png>                            the same picture, but for the frame-rate line
 //   e2e_tool close <window id>                               sends the window manager's close request
 //   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
 #include <SDL.h>
@@ -139,9 +142,19 @@ int Cells(char** argv) {
     std::fprintf(stderr, "cannot read %s, %s or %s\n", argv[2], argv[3], argv[4]);
     return 2;
   }
-  bool last = std::string(argv[5]) == "last";
+  const std::string where = argv[5];
+  const bool last = where == "last";
   float x = last ? 1000.0f : 0.0f, y = last ? 1000.0f : 0.0f;
   Clamp(x, y, shot.width, shot.height, grid);
+  float dx = 0.0f, dy = 0.0f;
+  if (std::sscanf(where.c_str(), "first+%f,%f", &dx, &dy) == 2) {
+    x += dx;
+    y += dy;
+    Clamp(x, y, shot.width, shot.height, grid);
+  } else if (where != "first" && !last) {
+    std::fprintf(stderr, "unknown view %s\n", where.c_str());
+    return 2;
+  }
   View view = ViewFor(x, y, shot.width, shot.height);
   int compared = CompareCells(shot, grid, atlas, view);
   if (compared < 0) return 1;
@@ -175,6 +188,32 @@ int Shift(char** argv) {
   int low = std::atoi(argv[4]), high = std::atoi(argv[5]);
   std::printf("the map moved left by %d pixels (expected %d to %d)\n", dx, low, high);
   return dx >= low && dx <= high ? 0 : 1;
+}
+
+// The frame-rate line may differ between two pictures of one view taken a moment apart.
+bool InFpsLine(int x, int y) { return y >= 30 && y < 50 && x < kTextRight; }
+
+int Same(char** argv) {
+  Picture a, b;
+  if (!LoadPicture(argv[2], a) || !LoadPicture(argv[3], b)) {
+    std::fprintf(stderr, "cannot read %s or %s\n", argv[2], argv[3]);
+    return 2;
+  }
+  if (a.width != b.width || a.height != b.height) {
+    std::fprintf(stderr, "%s is %d x %d, %s is %d x %d\n", argv[2], a.width, a.height, argv[3], b.width, b.height);
+    return 1;
+  }
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (!InFpsLine(x, y) && a.At(x, y) != b.At(x, y)) {
+        std::fprintf(stderr, "pixel (%d, %d) is %06X in %s and %06X in %s\n", x, y, a.At(x, y), argv[2], b.At(x, y),
+                     argv[3]);
+        return 1;
+      }
+    }
+  }
+  std::printf("%d x %d pixels alike\n", a.width, a.height);
+  return 0;
 }
 
 int Close(char** argv) {
@@ -219,6 +258,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"cells", 4, Cells},
     {"shift", 4, Shift},
+    {"same", 2, Same},
     {"close", 1, Close},
     {"pieces", 1, Pieces},
 };
@@ -229,6 +269,6 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|close|pieces ... (see the file's opening comment)\n", argv[0]);
+  std::fprintf(stderr, "usage: %s cells|shift|same|close|pieces ... (see the file's opening comment)\n", argv[0]);
   return 2;
 }
