@@ -520,26 +520,41 @@ std::string KeyNames(bool (HGE::*ask)(int)) {
   return names;
 }
 
+// Sets environment variables for its lifetime and then puts back what was there.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      setenv(name, value, 1);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// A window on SDL's invisible driver, chosen by name, drawn without GL: what its events do needs no
+// display, and no GL driver is loaded and unloaded (which LeakSanitizer would report).
 class WindowEventsTest : public SdlEngineTest {
  protected:
   void SetUp() override {
     SdlEngineTest::SetUp();
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    savedDriver = driver ? std::optional<std::string>(driver) : std::nullopt;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     hge->System_SetState(HGE_SCREENWIDTH, 320);
     hge->System_SetState(HGE_SCREENHEIGHT, 200);
     hge->System_SetState(HGE_RESIZABLE, true);
     ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
     scriptedEngine = hge;
-  }
-  void TearDown() override {
-    SdlEngineTest::TearDown();
-    if (savedDriver) {
-      setenv("SDL_VIDEODRIVER", savedDriver->c_str(), 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
   }
 
   // Runs the frames of events, calling check after each frame's callback has read its state.
@@ -560,7 +575,8 @@ class WindowEventsTest : public SdlEngineTest {
   }
 
   static inline void (*frameCheck)() = nullptr;
-  std::optional<std::string> savedDriver;
+  ScopedEnvironment environment{
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
 };
 
 struct ChordCase {
