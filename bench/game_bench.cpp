@@ -15,19 +15,11 @@
 #include <unistd.h>
 
 #include "gcore.h"
+#include "gcore_access.h"
 #include "gexception.h"
 #include "gmap.h"
 #include "hgefont.h"
 #include "recording_engine.h"
-
-// Puts a map and a font into the game object the way its resource loading does.
-struct GCoreTestAccess {
-  static void Attach(GCore& core, GMap* map, hgeFont* font) {
-    core.map = map;
-    core.font = font;
-  }
-  static void LoadConfig(GCore& core) { core.LoadConfig(); }
-};
 
 namespace {
 

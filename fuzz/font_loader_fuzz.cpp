@@ -1,23 +1,35 @@
-// font_loader_fuzz.cpp -- feeds any bytes to the font loader as its description file, then draws with it
+// font_loader_fuzz.cpp -- feeds any bytes to the font file reader as a description file, with no engine
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstdlib>
+#include <cstring>
 
-#include "hgefont.h"
-#include "recording_engine.h"
+#include "hgefontfile.h"
+
+namespace {
+
+constexpr char kFontFile[] = "data\\font1.fnt";
+
+// Checks what the font relies on: codes index its 256 glyph slots, and a texture path fits the
+// reader's 260-byte buffer and lies in the font file's directory.
+class CheckingVisitor final : public hgeFontFileVisitor {
+ public:
+  bool Texture(const char* path) override {
+    if (std::strlen(path) >= 260 || std::strncmp(path, "data\\", 5) != 0) std::abort();
+    return ++textures < 3;  // a failing texture, which ends the reading, now and then
+  }
+  void Glyph(const hgeFontGlyph& glyph) override {
+    if (glyph.code < 0 || glyph.code > 255) std::abort();
+  }
+
+ private:
+  int textures = 0;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  delvora::RecordingEngineRef engine;
-  engine->System_Initiate();
-  engine->AddTexture("data\\font1.png", 256, 64);
-  engine->AddTexture("data\\a.png", 16, 16);
-  engine->SetFile("data\\font1.fnt", std::string(reinterpret_cast<const char*>(data), size));
-  engine->SetRecordQuads(false);
-  {
-    hgeFont font("data\\font1.fnt");
-    font.printf(10, 10, HGETEXT_CENTER, "Center: %f, %f\n\r?\x01\xFF", 12.5, -3.25);
-    font.printfb(0, 0, 40, 30, HGETEXT_RIGHT | HGETEXT_MIDDLE, "%s", "a few words to break\nacross lines");
-    font.GetStringWidth("AB\nCDE", true);
-  }
+  CheckingVisitor visitor;
+  hgeReadFontFile(kFontFile, reinterpret_cast<const char*>(data), size, visitor);
   return 0;
 }

@@ -221,7 +221,8 @@ TEST_F(FontTest, FailedTextureStopsTheReadingAndKeepsEarlierGlyphs) {
   EXPECT_EQ(font->GetSprite('B'), nullptr);
   EXPECT_EQ(font->GetTexture(), 0u);
   EXPECT_EQ(font->GetHeight(), 8.0f);
-  EXPECT_THAT(engine->LogLines(), IsEmpty());
+  EXPECT_THAT(engine->LogLines(), ElementsAre("Font data\\font1.fnt cannot load its texture data\\missing.png; "
+                                              "the characters after that line are missing."));
   font.reset();
   EXPECT_EQ(engine->LiveTextures(), 0u);  // the first texture is freed all the same
 }
@@ -240,14 +241,42 @@ TEST_F(FontTest, DestructorFreesGlyphsEveryTextureAndItsEngineReferences) {
             std::count(events.begin(), events.end(), "Release"));
 }
 
-TEST_F(FontTest, MissingFileGivesAnEmptyFontSilently) {
+TEST_F(FontTest, MissingFileGivesAnEmptyFontAndALogLine) {
   auto font = std::make_unique<hgeFont>("data\\absent.fnt");
   EXPECT_THAT(GlyphCodes(*font), IsEmpty());
   EXPECT_EQ(font->GetTexture(), 0u);
-  EXPECT_THAT(engine->LogLines(), IsEmpty());
+  EXPECT_THAT(engine->LogLines(), ElementsAre("Font data\\absent.fnt cannot be opened; its text is not shown."));
   font->Render(0, 0, HGETEXT_LEFT, "text");
   EXPECT_EQ(font->GetStringWidth("text"), 0.0f);
   EXPECT_TRUE(engine->Quads().empty());
+}
+
+// The reader alone, as the fuzz target runs it: records in file order, and a refused texture ends the
+// reading where it stands.
+TEST(FontFileTest, ReaderVisitsRecordsInFileOrderUntilATextureIsRefused) {
+  struct Recorder final : hgeFontFileVisitor {
+    bool Texture(const char* path) override {
+      seen.push_back(std::string("texture ") + path);
+      return seen.size() < 3;
+    }
+    void Glyph(const hgeFontGlyph& g) override {
+      seen.push_back("glyph " + std::to_string(g.code) + " " + std::to_string(g.x) + " " + std::to_string(g.h));
+    }
+    std::vector<std::string> seen;
+  };
+  Recorder recorder;
+  const std::string text = "[HGEFONT]\nChar=41,1,2,3,4,5,6\nBitmap=a.png\nChar=42,7\nBitmap=b.png\nChar=43,8";
+  EXPECT_TRUE(hgeReadFontFile("fonts/f.fnt", text.data(), text.size(), recorder));
+  EXPECT_THAT(recorder.seen, ElementsAre("glyph 65 1 4", "texture fonts/a.png", "glyph 66 7 4", "texture fonts/b.png"));
+
+  // The text ends at its size or its first zero byte, whichever comes first.
+  Recorder cut;
+  const char zero[] = "[HGEFONT]\nChar=41,1\0\nChar=42,1";
+  EXPECT_TRUE(hgeReadFontFile("f.fnt", zero, sizeof zero - 1, cut));
+  EXPECT_THAT(cut.seen, ElementsAre("glyph 65 1 0"));
+  Recorder none;
+  EXPECT_FALSE(hgeReadFontFile("f.fnt", "[HGEFONT]", 8, none));
+  EXPECT_THAT(none.seen, IsEmpty());
 }
 
 // --- Text ---

@@ -2,6 +2,7 @@
 if(TARGET delvora_game AND TARGET delvora_engine_testing)
   foreach(suite gcore config gmap maprender gobject playerinput)
     delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game delvora_engine_testing)
+    target_include_directories(${suite}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   endforeach()
 endif()
 

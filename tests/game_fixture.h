@@ -13,19 +13,9 @@
 #include <unistd.h>
 
 #include "gcore.h"
+#include "gcore_access.h"
 #include "gmap.h"
 #include "recording_engine.h"
-
-// Reaches the game object's internals that a frame or configuration case sets up or looks at.
-struct GCoreTestAccess {
-  static float& CenterX(GCore& core) { return core.centerX; }
-  static float& CenterY(GCore& core) { return core.centerY; }
-  static GMap* Map(GCore& core) { return core.map; }
-  static const std::map<GCore::GControl, std::int32_t>& Controls(GCore& core) { return core.controls; }
-  static void LoadConfig(GCore& core) { core.LoadConfig(); }
-  static void LoadResources(GCore& core) { core.LoadResources(); }
-  static bool IsControlActive(GCore& core, std::int32_t binding) { return core.IsControlActive(binding); }
-};
 
 // Bytes of a grid file: 16-bit width and height, little-endian, then the given cell bytes.
 inline std::string GridBytes(std::uint32_t width, std::uint32_t height, const std::vector<int>& cells = {}) {

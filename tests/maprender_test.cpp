@@ -70,6 +70,31 @@ TEST_F(MapRenderTest, AtlasWidthNotAMultipleOfFour) {
   EXPECT_EQ(q->v[2].ty, static_cast<float>(6 * 64 / 400.0));
 }
 
+// An atlas too small for 24 pictures gets a log line naming it; the game goes on with it all the same.
+TEST_F(MapRenderTest, AtlasTooSmallForAllTilesIsLogged) {
+  struct Case {
+    int width, height;
+    bool logged;
+  };
+  for (const Case c : {Case{256, 384, false}, Case{4, 6, false}, Case{258, 387, false}, Case{256, 383, true},
+                       Case{258, 386, true}, Case{3, 100, true}, Case{3, 3, true}, Case{1, 1, true}}) {
+    map.reset();
+    core.reset();
+    engine->ClearRecords();
+    Prepare(800, 600, PatternGrid(20, 20), c.width, c.height);
+    const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+    if (c.logged) {
+      EXPECT_EQ(engine->LogLines(), std::vector<std::string>{"Map texture data\\tiles.png is " + size +
+                                                             " texels, too small for 24 tiles: it needs at least "
+                                                             "4 wide and 1.5 times as high as wide."});
+    } else {
+      EXPECT_TRUE(engine->LogLines().empty()) << size;
+    }
+    EXPECT_NE(map->GetTileQuad(23), nullptr) << size;
+    EXPECT_EQ(Draw(0, 0).size(), 13u * 10u) << size;
+  }
+}
+
 TEST_F(MapRenderTest, MapTextureFreedWithTheMap) {
   Prepare(800, 600, PatternGrid(20, 20));
   EXPECT_EQ(engine->LiveTextures(), 1u);

@@ -195,6 +195,15 @@ TEST_F(SpriteTest, CornerIndexOutOfRangeIsAssertedAndChangesNothing) {
   hgeSprite s(sheet, 0, 0, 10, 4);
   EXPECT_DEBUG_DEATH(s.SetColor(0xFF000000, 4), "i >= -1");
   EXPECT_DEBUG_DEATH(s.SetZ(0.0f, -2), "i >= -1");
+  // Reading agrees: a bad index is asserted and reads corner 0, never memory beside the quad.
+  s.SetColor(0x11111111, 0);
+  s.SetZ(0.75f, 0);
+  for (const int bad : {-1, 4, 7}) {
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(s.GetColor(bad), 0x11111111u), "i >= 0") << bad;
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(s.GetZ(bad), 0.75f), "i >= 0") << bad;
+  }
+  s.SetColor(0xFFFFFFFF, 0);
+  s.SetZ(0.5f, 0);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(s.GetColor(i), 0xFFFFFFFFu);
     EXPECT_EQ(s.GetZ(i), 0.5f);

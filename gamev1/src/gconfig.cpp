@@ -77,19 +77,3 @@ std::int32_t GCore::ReadControl(const char* name, std::int32_t defaultBinding) {
   ScanInt(ReadString(hge, "controls", name).c_str(), value);
   return value;
 }
-
-// Bits 0-7 main key, 8-15 a key held with it (0 for none); bits 16-31 an alternative chord of the
-// same form. Keys are asked only as far as needed: main, extra, then the alternative.
-bool GCore::IsControlActive(std::int32_t binding) const {
-  const std::uint32_t bits = static_cast<std::uint32_t>(binding);
-  const int main = bits & 0xFF;
-  const int extra = (bits >> 8) & 0xFF;
-  if (hge->Input_GetKeyState(main) && (extra == 0 || hge->Input_GetKeyState(extra))) return true;
-  const std::uint32_t alternative = bits >> 16;
-  return alternative != 0 && IsControlActive(static_cast<std::int32_t>(alternative));
-}
-
-bool GCore::IsActive(GControl control) const {
-  const auto it = controls.find(control);
-  return it != controls.end() && IsControlActive(it->second);
-}

@@ -1,5 +1,7 @@
-// gcore.cpp -- the game object's life: engine set-up, run sequence, resources, frame update and drawing
+// gcore.cpp -- the game object: engine set-up, run sequence, resources, key matching, frame update, drawing
 #include "gcore.h"
+
+#include <cstdint>
 
 #include "gexception.h"
 #include "gmap.h"
@@ -84,6 +86,22 @@ bool GCore::RenderFunc() {
   return false;
 }
 
+// Bits 0-7 main key, 8-15 a key held with it (0 for none); bits 16-31 an alternative chord of the
+// same form. Keys are asked only as far as needed: main, extra, then the alternative.
+bool GCore::IsControlActive(std::int32_t binding) const {
+  const std::uint32_t bits = static_cast<std::uint32_t>(binding);
+  const int main = bits & 0xFF;
+  const int extra = (bits >> 8) & 0xFF;
+  if (hge->Input_GetKeyState(main) && (extra == 0 || hge->Input_GetKeyState(extra))) return true;
+  const std::uint32_t alternative = bits >> 16;
+  return alternative != 0 && IsControlActive(static_cast<std::int32_t>(alternative));
+}
+
+bool GCore::IsActive(GControl control) const {
+  const auto it = controls.find(control);
+  return it != controls.end() && IsControlActive(it->second);
+}
+
 bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
@@ -103,7 +121,7 @@ bool GCore::Update() {
   return false;
 }
 
-// No Gfx_Clear: the map's cells are the whole picture beneath the two text lines.
+// The target is not cleared first: the map's cells are the whole picture beneath the two text lines.
 void GCore::Draw() {
   hge->Gfx_BeginScene(0);
   if (map) map->Render(centerX, centerY);

@@ -25,6 +25,8 @@ class GCore {
     MoveFast = 6,
   };
 
+  // --- gcore.cpp: life, run sequence, resources, key matching, frame update and drawing
+
   GCore();
   ~GCore();
   GCore(const GCore&) = delete;
@@ -45,24 +47,33 @@ class GCore {
   static bool FrameFunc();
   static bool RenderFunc();
 
-  // The tile texture's file name under "data\" and the grid file's name, from game.cfg.
+  // --- gconfig.cpp fills these from game.cfg
+
+  // The tile texture's file name under "data\" and the grid file's name.
   std::string mapTexture;
   std::string mapGrid;
 
  private:
   friend struct GCoreTestAccess;
 
-  void InitEngine();
-  void DoneEngine();
+  // --- gconfig.cpp: reading game.cfg
+
   void LoadConfig();
   std::int32_t ReadControl(const char* name, std::int32_t defaultBinding);
-  bool IsControlActive(std::int32_t binding) const;
-  bool IsActive(GControl control) const;
+
+  // --- gcore.cpp
+
+  void InitEngine();
+  void DoneEngine();
   void LoadResources();
   void FreeResources();
+  // Whether a binding's chord, or its alternative, is held in this frame.
+  bool IsControlActive(std::int32_t binding) const;
+  bool IsActive(GControl control) const;
   bool Update();
   void Draw();
 
+  // Bindings by control, read by gconfig.cpp.
   std::map<GControl, std::int32_t> controls;
   HGE* hge = nullptr;
   hgeFont* font = nullptr;

@@ -12,8 +12,8 @@ class GMapObject;
 
 // One map cell: its tile code (0 to 23 are drawn) and the id of the first object standing on it.
 struct GCell {
-  std::uint32_t tile;
-  std::uint32_t headId;
+  std::uint32_t tile = 0;
+  std::uint32_t headId = 0;
 };
 
 // Receives each object of one cell's list, head first.
@@ -29,7 +29,10 @@ class GMap {
   static constexpr std::uint32_t cellSize = 64;
   static constexpr int tileCount = 24;
 
+  // --- gmap.cpp: grid loading, cell access, cell object lists
+
   GMap() = default;
+  // Frees the tile texture too, while the engine is still there.
   ~GMap();
   GMap(const GMap&) = delete;
   GMap& operator=(const GMap&) = delete;
@@ -47,16 +50,20 @@ class GMap {
   const GCell& GetCell(std::uint32_t x, std::uint32_t y) const;
   std::uint32_t GetTile(std::uint32_t x, std::uint32_t y) const { return GetCell(x, y).tile; }
 
+  // --- gmaprender.cpp: atlas, camera bounds, drawing
+
   // Loads "data\" + the game's MapTexture setting and builds one quad per tile code. Throws GException.
   void LoadTexture();
   // The quad of tile code t, 0 to 23; null before LoadTexture.
   const hgeQuad* GetTileQuad(int t) const { return tileQuads ? &tileQuads[t] : nullptr; }
   // Keeps the camera centre (in cells) far enough from the edges that the screen shows only map.
   void ClampCenter(float* x, float* y) const;
-  // Draws every cell that falls on the screen around the centre (in cells), one quad per cell.
-  void Render(float x, float y) const;
+  // Draws every cell that falls on the screen around the centre (in cells), one quad per cell. Not
+  // const: the quad of a tile code takes each cell's screen position in turn before it is drawn.
+  void Render(float x, float y);
 
-  // Cell object lists: newest first, linked through object ids.
+  // --- gmap.cpp: cell object lists, newest first, linked through object ids
+
   void AddObject(std::uint32_t x, std::uint32_t y, std::uint32_t id);
   void AddObject(std::uint32_t x, std::uint32_t y, GMapObject* obj);
   void RemoveObject(std::uint32_t id);
@@ -68,12 +75,15 @@ class GMap {
     void operator()(GCell* cells) const { std::free(cells); }
   };
 
+  // --- gmap.cpp
+
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(std::FILE* file);
 
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
   std::unique_ptr<GCell[], FreeCells> cells;
+  // Set by LoadTexture (gmaprender.cpp), kept for the map's whole life.
   HTEXTURE texture = 0;
   std::unique_ptr<hgeQuad[]> tileQuads;
 };

@@ -1,8 +1,7 @@
 // gmaprender.cpp -- the map's tile atlas, the camera bounds and the drawing of the visible cells
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
+#include <string>
 
 #include "gcore.h"
 #include "gexception.h"
@@ -22,8 +21,9 @@ void BuildQuad(hgeQuad& quad, HTEXTURE texture, int t, std::uint32_t width, std:
   const std::uint32_t side = width / kAtlasColumns;
   const std::uint32_t column = t % kAtlasColumns;
   const std::uint32_t row = t / kAtlasColumns;
-  const float uL = static_cast<float>(column / 4.0);
-  const float uR = static_cast<float>((column + 1) / 4.0);
+  const double columns = kAtlasColumns;
+  const float uL = static_cast<float>(column / columns);
+  const float uR = static_cast<float>((column + 1) / columns);
   const float vT = static_cast<float>(static_cast<double>(row * side) / height);
   const float vB = static_cast<float>(static_cast<double>((row + 1) * side) / height);
   const float corners[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
@@ -35,6 +35,12 @@ void BuildQuad(hgeQuad& quad, HTEXTURE texture, int t, std::uint32_t width, std:
   }
   quad.tex = texture;
   quad.blend = BLEND_DEFAULT;
+}
+
+// Four columns of pictures at least one texel wide, and six rows of pictures as high as a column is
+// wide. The game goes on with a smaller atlas; its tiles then show parts of the texture or nothing.
+bool HoldsAllTiles(std::uint64_t width, std::uint64_t height) {
+  return width >= kAtlasColumns && 2 * height >= 3 * width;
 }
 
 // A centre coordinate in map pixels: 64 x value truncated toward zero, low 32 bits. Values no
@@ -75,10 +81,15 @@ Span CellSpan(std::uint32_t start, std::uint32_t half, std::uint32_t cells) {
 
 void GMap::LoadTexture() {
   HGE* hge = GCore::Instance()->GetHGE();
-  texture = hge->Texture_Load(("data\\" + GCore::Instance()->mapTexture).c_str(), 0, false);
+  const std::string path = "data\\" + GCore::Instance()->mapTexture;
+  texture = hge->Texture_Load(path.c_str(), 0, false);
   if (texture == 0) throw GException("Cannot load map texture");
   const std::uint32_t width = static_cast<std::uint32_t>(hge->Texture_GetWidth(texture, false));
   const std::uint32_t height = static_cast<std::uint32_t>(hge->Texture_GetHeight(texture, false));
+  if (!HoldsAllTiles(width, height)) {
+    hge->System_Log("Map texture %s is %u x %u texels, too small for 24 tiles: it needs at least 4 wide "
+                    "and 1.5 times as high as wide.", path.c_str(), width, height);
+  }
   tileQuads = std::make_unique<hgeQuad[]>(tileCount);
   for (int t = 0; t < tileCount; ++t) BuildQuad(tileQuads[t], texture, t, width, height);
 }
@@ -89,8 +100,9 @@ void GMap::ClampCenter(float* x, float* y) const {
   const GCore* core = GCore::Instance();
   const std::uint32_t sw = static_cast<std::uint32_t>(core->GetScreenWidth());
   const std::uint32_t sh = static_cast<std::uint32_t>(core->GetScreenHeight());
-  const double halfW = static_cast<float>(sw / 64.0 / 2.0);
-  const double halfH = static_cast<float>(sh / 64.0 / 2.0);
+  const double cell = cellSize;
+  const double halfW = static_cast<float>(sw / cell / 2.0);
+  const double halfH = static_cast<float>(sh / cell / 2.0);
   const double m = kEdgeMargin;
   if (*x - halfW < m) *x = static_cast<float>(halfW + m);
   if (*y - halfH < m) *y = static_cast<float>(halfH + m);
@@ -98,7 +110,7 @@ void GMap::ClampCenter(float* x, float* y) const {
   if (gridHeight - m < *y + halfH) *y = static_cast<float>(gridHeight - halfH - m);
 }
 
-void GMap::Render(float x, float y) const {
+void GMap::Render(float x, float y) {
   if (!tileQuads) return;
   const GCore* core = GCore::Instance();
   const std::uint32_t halfW = static_cast<std::uint32_t>(core->GetScreenWidth()) / 2;

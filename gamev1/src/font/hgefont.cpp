@@ -1,8 +1,7 @@
-// hgefont.cpp -- bitmap font: loads a font description, draws and measures text
+// hgefont.cpp -- bitmap font: glyphs made from the description file, text drawn and measured
 #include "hgefont.h"
 
 #include <cassert>
-#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -15,107 +14,7 @@ char hgeFont::textBuffer[1024];
 
 namespace {
 
-constexpr std::size_t kLineSize = 256;  // longest line kept: 255 characters and the terminator
-constexpr std::size_t kPathSize = 260;  // longest texture path: 259 bytes and the terminator
-constexpr char kHeader[] = "[HGEFONT]";
 constexpr unsigned char kFallback = '?';
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-const char* SkipSpace(const char* p) {
-  while (IsSpace(*p)) ++p;
-  return p;
-}
-
-bool StartsWith(const char* s, const char* prefix) {
-  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
-}
-
-// Copies the line at pos into line (cut to its first 255 characters) and returns the start of the
-// next one, past every line end that follows; null at the end of the text, leaving line untouched.
-const char* ReadLine(const char* pos, char* line) {
-  if (*pos == '\0') return nullptr;
-  std::size_t n = 0;
-  for (; *pos != '\0' && *pos != '\n' && *pos != '\r'; ++pos) {
-    if (n < kLineSize - 1) line[n++] = *pos;
-  }
-  line[n] = '\0';
-  while (*pos == '\n' || *pos == '\r') ++pos;
-  return pos;
-}
-
-// Reads "Bitmap = name" into path as the name placed in the directory of the font file (up to its
-// last backslash or, without one, its last slash). False when there is no name or no room for it.
-bool TexturePath(const char* filename, const char* line, char (&path)[kPathSize]) {
-  const char* p = SkipSpace(line + std::strlen("Bitmap"));
-  if (*p != '=') return false;
-  const char* name = SkipSpace(p + 1);
-  std::size_t nameLength = 0;
-  while (name[nameLength] != '\0' && !IsSpace(name[nameLength])) ++nameLength;
-  if (nameLength == 0) return false;
-  const char* separator = std::strrchr(filename, '\\');
-  if (!separator) separator = std::strrchr(filename, '/');
-  const std::size_t dirLength = separator ? static_cast<std::size_t>(separator - filename) + 1 : 0;
-  if (dirLength + nameLength >= kPathSize) return false;
-  std::memcpy(path, filename, dirLength);
-  std::memcpy(path + dirLength, name, nameLength);
-  path[dirLength + nameLength] = '\0';
-  return true;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Reads the code after the "=": quoted ("A", closing character not tested) or a run of hexadecimal
-// digits in a 32-bit value whose high bits shift out. Sets *p past it; -1 when the line has no
-// valid code.
-int ReadCode(const char** p) {
-  const char* s = *p;
-  while (*s == ' ') ++s;
-  if (*s == '"') {
-    if (s[1] == '\0' || s[2] == '\0') return -1;
-    *p = s + 3;
-    return static_cast<unsigned char>(s[1]);
-  }
-  std::uint32_t value = 0;
-  for (int digit; (digit = HexDigit(*s)) >= 0; ++s) value = (value << 4) | static_cast<std::uint32_t>(digit);
-  *p = s;
-  const auto code = static_cast<std::int32_t>(value);
-  return code >= 0 && code <= 255 ? code : -1;
-}
-
-// A signed decimal integer after optional whitespace, clamped to the range of int. False, with *p
-// unchanged, when there are no digits.
-bool ReadInt(const char** p, int* out) {
-  const char* s = SkipSpace(*p);
-  const bool negative = *s == '-';
-  if (*s == '-' || *s == '+') ++s;
-  if (*s < '0' || *s > '9') return false;
-  long long value = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) {
-    if (value <= INT_MAX) value = value * 10 + (*s - '0');
-  }
-  if (negative) value = -value;
-  *out = static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
-  *p = s;
-  return true;
-}
-
-// Reads up to six ", integer" items into values, stopping at the first that does not match.
-void ReadGlyphValues(const char* p, int (&values)[6]) {
-  for (int& value : values) {
-    p = SkipSpace(p);
-    if (*p != ',') return;
-    ++p;
-    if (!ReadInt(&p, &value)) return;
-  }
-}
 
 // Whole-pixel conversion of widths and line heights: nearest, halves to even (the default rounding
 // mode, which nothing in the program changes).
@@ -137,65 +36,59 @@ hgeFont::~hgeFont() {
   hge->Release();
 }
 
+// Makes the font's textures and glyphs from the records of its description file, in file order.
+struct hgeFont::FileReader final : hgeFontFileVisitor {
+  FileReader(hgeFont& font, const char* filename, bool mipmap) : font(font), filename(filename), mipmap(mipmap) {}
+
+  // A texture that fails to load ends the reading: the glyphs after its line would be cut from it.
+  bool Texture(const char* path) override {
+    font.texture = hge->Texture_Load(path, 0, mipmap);
+    if (!font.texture) {
+      hge->System_Log("Font %s cannot load its texture %s; the characters after that line are missing.",
+                      filename, path);
+      return false;
+    }
+    for (HTEXTURE loaded : font.loadedTextures) {
+      if (loaded == font.texture) return true;
+    }
+    font.loadedTextures.push_back(font.texture);
+    return true;
+  }
+
+  void Glyph(const hgeFontGlyph& glyph) override { font.SetGlyph(glyph); }
+
+  hgeFont& font;
+  const char* filename;
+  bool mipmap;
+};
+
+// The engine's copy of the file goes back before any texture is loaded.
 void hgeFont::Load(const char* filename, bool mipmap) {
   std::uint32_t size = 0;
   void* data = hge->Resource_Load(filename, &size);
-  if (!data) return;
-  std::unique_ptr<char[]> text(new (std::nothrow) char[std::size_t{size} + 1]);
-  if (text) {
-    std::memcpy(text.get(), data, size);
-    text[size] = '\0';
+  if (!data) {
+    hge->System_Log("Font %s cannot be opened; its text is not shown.", filename);
+    return;
   }
+  std::unique_ptr<char[]> text(new (std::nothrow) char[size]);
+  if (text) std::memcpy(text.get(), data, size);
   hge->Resource_Free(data);
   if (!text) return;
 
-  char line[kLineSize];
-  const char* pos = ReadLine(text.get(), line);
-  if (!pos || std::strcmp(line, kHeader) != 0) {
+  FileReader reader(*this, filename, mipmap);
+  if (!hgeReadFontFile(filename, text.get(), size, reader)) {
     hge->System_Log("Font %s has incorrect format.", filename);
-    return;
-  }
-  int values[6] = {};  // x, y, w, h, pre, post; kept from one glyph line to the next
-  while ((pos = ReadLine(pos, line)) != nullptr) {
-    if (StartsWith(line, "Bitmap")) {
-      if (!ReadTextureLine(filename, line, mipmap)) return;
-    } else if (StartsWith(line, "Char")) {
-      ReadGlyphLine(line, values);
-    }
   }
 }
 
-// False when the texture failed to load, which ends the reading.
-bool hgeFont::ReadTextureLine(const char* filename, const char* line, bool mipmap) {
-  char path[kPathSize];
-  if (!TexturePath(filename, line, path)) return true;
-  texture = hge->Texture_Load(path, 0, mipmap);
-  if (!texture) return false;
-  for (HTEXTURE loaded : loadedTextures) {
-    if (loaded == texture) return true;
-  }
-  loadedTextures.push_back(texture);
-  return true;
-}
-
-void hgeFont::ReadGlyphLine(const char* line, int (&values)[6]) {
-  const char* p = std::strchr(line, '=');
-  if (!p) return;
-  ++p;
-  const int code = ReadCode(&p);
-  if (code < 0) return;
-  ReadGlyphValues(p, values);
-  SetGlyph(code, values);
-}
-
-void hgeFont::SetGlyph(int code, const int (&values)[6]) {
-  const auto [x, y, w, h, pre, post] = values;
-  delete glyphs[code];
-  glyphs[code] = new hgeSprite(texture, static_cast<float>(x), static_cast<float>(y),
-                               static_cast<float>(w), static_cast<float>(h));
-  preSpace[code] = static_cast<float>(pre);
-  postSpace[code] = static_cast<float>(post);
-  if (static_cast<float>(h) > height) height = static_cast<float>(h);
+void hgeFont::SetGlyph(const hgeFontGlyph& glyph) {
+  const auto h = static_cast<float>(glyph.h);
+  delete glyphs[glyph.code];
+  glyphs[glyph.code] = new hgeSprite(texture, static_cast<float>(glyph.x), static_cast<float>(glyph.y),
+                                     static_cast<float>(glyph.w), h);
+  preSpace[glyph.code] = static_cast<float>(glyph.pre);
+  postSpace[glyph.code] = static_cast<float>(glyph.post);
+  if (h > height) height = h;
 }
 
 // The glyph drawn for byte c: its own, else the question mark's; -1 when neither exists.

@@ -1,10 +1,11 @@
-// hgefont.h -- bitmap font: loads a font description, draws and measures text
+// hgefont.h -- bitmap font: glyphs made from a font description file, text drawn and measured
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "hge.h"
+#include "hgefontfile.h"
 #include "hgesprite.h"
 
 // Alignment flags of Render, printf and printfb; only printfb reads the vertical part.
@@ -22,20 +23,23 @@ enum {
 // A bitmap font: for each byte value an optional glyph sprite cut from the font's texture, with a
 // space before and after it. The font owns its glyphs and every texture it loaded.
 //
-// The description file is text. Its first line is exactly "[HGEFONT]"; after it:
+// The description file (read by hgeReadFontFile, hgefontfile.h) is text. Its first line is exactly
+// "[HGEFONT]"; after it:
 //   Bitmap=font1.png                 the texture, looked up in the font file's directory
 //   Char=41,x,y,w,h,pre,post         a glyph: code in hexadecimal, or quoted as in Char="A",...
 // Lines end at LF or CR; other lines are ignored. Integers missing from a short glyph line keep the
-// values of the previous glyph line (0 on the first one).
-//
-// Loading never fails loudly: a file that cannot be read gives a font without glyphs; a file whose
-// first line is not the header also logs "Font <name> has incorrect format."; a texture that fails
-// to load ends the reading, keeping the glyphs made so far. Limits of the reader:
+// values of the previous glyph line (0 on the first one). Limits of the reader:
 //   - a line holds at most 255 characters; the rest of a longer line is dropped;
 //   - a texture path (the font's directory plus the name) of 260 bytes or more is ignored, as is any
 //     texture line without a readable name;
 //   - a quoted code needs the quote, the character and the closing character; a line that ends
 //     before that is ignored.
+//
+// Loading never throws; each failure leaves a usable font and one line in the log:
+//   - a file that cannot be opened gives a font without glyphs: "Font <name> cannot be opened; ...";
+//   - a file whose first line is not the header likewise: "Font <name> has incorrect format.";
+//   - a texture that fails to load ends the reading, keeping the glyphs made so far: "Font <name>
+//     cannot load its texture <path>; ...".
 // Textures loaded by earlier "Bitmap" lines stay in use by their glyphs and are all freed with the
 // font.
 //
@@ -96,10 +100,10 @@ class hgeFont {
   float GetPostWidth(unsigned char c) const { return postSpace[c]; }
 
  private:
+  struct FileReader;
+
   void Load(const char* filename, bool mipmap);
-  bool ReadTextureLine(const char* filename, const char* line, bool mipmap);
-  void ReadGlyphLine(const char* line, int (&values)[6]);
-  void SetGlyph(int code, const int (&values)[6]);
+  void SetGlyph(const hgeFontGlyph& glyph);
   int GlyphCode(unsigned char c) const;
   int BreakLines(char* text, float w) const;
   float LineWidth(const char** s) const;

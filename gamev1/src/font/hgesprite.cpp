@@ -47,8 +47,7 @@ void Corners(const Extent& e, float x, float y, float rot, float* xs, float* ys)
 }  // namespace
 
 hgeSprite::hgeSprite(HTEXTURE texture, float x, float y, float w, float h)
-    : texX(x), texY(y), width(w), height(h), hotX(0.0f), hotY(0.0f),
-      flipX(false), flipY(false), flipHotSpot(false) {
+    : texX(x), texY(y), width(w), height(h) {
   hge = hgeCreate(HGE_VERSION);
   TextureSize(hge, texture, &texWidth, &texHeight);
   quad.tex = texture;
@@ -174,6 +173,11 @@ void hgeSprite::SetVertexField(T hgeVertex::*field, T value, int i) {
     return;
   }
   for (hgeVertex& v : quad.v) v.*field = value;
+}
+
+const hgeVertex& hgeSprite::Corner(int i) const {
+  assert(i >= 0 && i <= 3);
+  return i >= 0 && i <= 3 ? quad.v[i] : quad.v[0];  // never read outside the quad, even without assertions
 }
 
 void hgeSprite::SetColor(std::uint32_t color, int i) { SetVertexField(&hgeVertex::col, color, i); }

@@ -52,9 +52,10 @@ class hgeSprite {
   void GetTextureRect(float* x, float* y, float* w, float* h) const;
   void GetHotSpot(float* x, float* y) const;
   void GetFlip(bool* x, bool* y) const;
-  // Colour and depth of corner i, 0 to 3.
-  std::uint32_t GetColor(int i = 0) const { return quad.v[i & 3].col; }
-  float GetZ(int i = 0) const { return quad.v[i & 3].z; }
+  // Colour and depth of corner i, 0 to 3; any other index is a programming error (asserted) that
+  // reads corner 0.
+  std::uint32_t GetColor(int i = 0) const { return Corner(i).col; }
+  float GetZ(int i = 0) const { return Corner(i).z; }
   int GetBlendMode() const { return quad.blend; }
   // The quad as it was last drawn: corner positions of the last draw, current texture coordinates.
   const hgeQuad& GetQuad() const { return quad; }
@@ -64,17 +65,24 @@ class hgeSprite {
   hgeRect* GetBoundingBoxEx(float x, float y, float rot, float hscale, float vscale, hgeRect* rect) const;
 
  private:
+  const hgeVertex& Corner(int i) const;
   void SetCorners(float left, float top, float right, float bottom);
   template <typename T>
   void SetVertexField(T hgeVertex::*field, T value, int i);
   void SetTexCoords(float x, float y, float w, float h);
 
-  hgeQuad quad;
-  float texX, texY;
-  float width, height;
-  float texWidth, texHeight;
-  float hotX, hotY;
-  bool flipX, flipY, flipHotSpot;
+  hgeQuad quad{};
+  float texX = 0.0f;
+  float texY = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+  float texWidth = 1.0f;
+  float texHeight = 1.0f;
+  float hotX = 0.0f;
+  float hotY = 0.0f;
+  bool flipX = false;
+  bool flipY = false;
+  bool flipHotSpot = false;
 
   static HGE* hge;
 };

@@ -1,0 +1,23 @@
+// gcore_access.h -- reaches the game object's internals for the suites and the benchmarks
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "gcore.h"
+
+// What a frame or configuration case sets up or looks at, and how a benchmark puts in its own map
+// and font the way resource loading does.
+struct GCoreTestAccess {
+  static float& CenterX(GCore& core) { return core.centerX; }
+  static float& CenterY(GCore& core) { return core.centerY; }
+  static GMap* Map(GCore& core) { return core.map; }
+  static const std::map<GCore::GControl, std::int32_t>& Controls(GCore& core) { return core.controls; }
+  static void LoadConfig(GCore& core) { core.LoadConfig(); }
+  static void LoadResources(GCore& core) { core.LoadResources(); }
+  static bool IsControlActive(GCore& core, std::int32_t binding) { return core.IsControlActive(binding); }
+  static void Attach(GCore& core, GMap* map, hgeFont* font) {
+    core.map = map;
+    core.font = font;
+  }
+};
