@@ -101,8 +101,8 @@ class HGE {
   // The reason of the last failure, never null.
   virtual const char* System_GetErrorMessage() = 0;
   // Saves the frame shown last, as it is on screen, as a PNG file. The name's missing directories are
-  // made; an existing file is never replaced: the name then gets "-2", "-3", ... before its
-  // extension. Returns the path written (valid until the next call), or null with the reason in
+  // made. A name some file already holds is not replaced: it gets "-2", "-3", ... before its
+  // extension instead. Returns the path written (valid until the next call), or null with the reason in
   // System_GetErrorMessage.
   virtual const char* System_Snapshot(const char* filename) = 0;
   // Appends the formatted text and a line end to the log file and flushes it. Works before

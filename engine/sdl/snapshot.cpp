@@ -1,19 +1,10 @@
-// snapshot.cpp -- saving the frame on screen as a PNG file that never replaces another
-#include <SDL2/SDL_image.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+// snapshot.cpp -- saving the frame on screen as a PNG file under a name no file holds yet
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "paths.h"
+#include "pngfile.h"
 #include "sdl_engine.h"
 
 namespace delvora {
@@ -34,56 +25,18 @@ fs::path Numbered(const fs::path& path, int n) {
   return numbered;
 }
 
-// Gives the complete file at `from` the first free name of `target`'s series; false with errno set
-// when it cannot.
-bool LinkToFreeName(const fs::path& from, const fs::path& target, std::string& written) {
+// The first name of path's series that nothing (not even a dangling link) holds; false when all are taken.
+bool FreeName(const fs::path& path, fs::path& name) {
+  std::error_code ec;
   for (int n = 1; n <= kMaxSuffix; ++n) {
-    const fs::path name = Numbered(target, n);
-#ifdef _WIN32
-    // Windows' rename never replaces an existing file.
-    const bool done = std::rename(from.string().c_str(), name.string().c_str()) == 0;
-#else
-    const bool done = ::link(from.c_str(), name.c_str()) == 0;
-#endif
-    if (done) {
-      written = name.string();
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  errno = EEXIST;
-  return false;
-}
-
-// Makes a new empty file beside target, under a hidden name no user file has (made exclusively, so
-// none is ever taken over), with the permissions a new file gets.
-bool CreatePartial(const fs::path& target, std::string& partial) {
-  std::string hidden = target.filename().string();
-  hidden.insert(hidden.begin(), '.');
-  const std::string base = (target.parent_path() / hidden).string();
-  for (int attempt = 0; attempt < kMaxSuffix; ++attempt) {
-    partial = base + "." + std::to_string(SDL_GetPerformanceCounter() % 1000000007u) + ".part";
-#ifdef _WIN32
-    FILE* file = std::fopen(partial.c_str(), "wbx");
-    if (file) {
-      std::fclose(file);
-      return true;
-    }
-#else
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return true;
-    }
-#endif
-    if (errno != EEXIST) return false;
+    name = Numbered(path, n);
+    if (fs::symlink_status(name, ec).type() == fs::file_type::not_found) return true;
   }
   return false;
 }
 
-// Writes the picture beside its final place and links it there only once it is complete, so only a
-// whole picture ever gets the name, a failed save leaves nothing behind, and no file is replaced. This one
-// function is where every screenshot reaches the disk.
+// Saves the picture under the first free name of path's series, making its folders first. The file is
+// written through the one output-file helper, so only a whole picture ever gets the name.
 bool SavePngAsNewFile(SDL_Surface* picture, const std::string& path, std::string& written, std::string& error) {
   const fs::path target(path);
   std::error_code ec;
@@ -92,19 +45,17 @@ bool SavePngAsNewFile(SDL_Surface* picture, const std::string& path, std::string
     error = "Cannot make " + target.parent_path().string() + ": " + ec.message();
     return false;
   }
-  std::string partial;
-  if (!CreatePartial(target, partial)) {
-    error = "Cannot write " + path + ": " + std::strerror(errno);
+  fs::path name;
+  if (!FreeName(target, name)) {
+    error = "Cannot write " + path + ": every numbered name is taken";
     return false;
   }
-  bool saved = IMG_SavePNG(picture, partial.c_str()) == 0;
-  if (!saved) error = "Cannot write " + path + ": " + IMG_GetError();
-  if (saved && !LinkToFreeName(partial, target, written)) {
-    error = "Cannot write " + path + ": " + std::strerror(errno);
-    saved = false;
+  if (!pngfile::SavePng(name.string(), picture, error)) {
+    error = "Cannot write " + name.string() + ": " + error;
+    return false;
   }
-  std::remove(partial.c_str());
-  return saved;
+  written = name.string();
+  return true;
 }
 
 }  // namespace
