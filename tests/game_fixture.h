@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "gcore.h"
 #include "gcore_access.h"
 #include "gmap.h"
+#include "gmaploop.h"
 #include "recording_engine.h"
 
 // Bytes of a grid file: 16-bit width and height, little-endian, then the given cell bytes.
@@ -31,6 +33,18 @@ inline std::string PatternGrid(std::uint32_t width, std::uint32_t height) {
     for (std::uint32_t x = 0; x < width; ++x) bytes += static_cast<char>((x + y) % 24);
   }
   return bytes;
+}
+
+// A font whose glyph for character c is the one-texel column c of a 256-texel-wide texture, so the
+// text drawn can be read back from the quads' texture coordinates.
+inline std::string DecodingFont() {
+  std::string text = "[HGEFONT]\nBitmap=decode.png\n";
+  char line[64];
+  for (int c = 32; c < 127; ++c) {
+    std::snprintf(line, sizeof line, "Char=%02X,%d,0,1,8,0,0\n", c, c);
+    text += line;
+  }
+  return text;
 }
 
 // Each case runs on a new recording engine, inside its own scratch directory (the grid is read
@@ -69,13 +83,13 @@ class GameTest : public ::testing::Test {
   std::filesystem::path scratch;
 };
 
-// A game running on a 100 x 100 map with an 800 x 600 screen: configuration read, engine initiated,
-// map and font loaded, ready for frame updates and drawing.
+// A game running on a 100 x 100 map (or the grid a derived fixture sets before SetUp) with an 800 x 600
+// screen: configuration read, engine initiated, map and font loaded, ready for frame updates and drawing.
 class RunningGameTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    SetUpGame(PatternGrid(100, 100));
+    SetUpGame(grid);
     core = std::make_unique<GCore>();
     GCoreTestAccess::LoadConfig(*core);
     ASSERT_TRUE(core->GetHGE()->System_Initiate());
@@ -89,5 +103,6 @@ class RunningGameTest : public GameTest {
   float X() { return GCoreTestAccess::CenterX(*core); }
   float Y() { return GCoreTestAccess::CenterY(*core); }
 
+  std::string grid = PatternGrid(100, 100);
   std::unique_ptr<GCore> core;
 };

@@ -1,12 +1,12 @@
 // quad_batch.h -- a frame's quads, gathered into runs of one texture and blend mode for SDL
 #pragma once
 
-#include <SDL2/SDL_render.h>
+#include <SDL_render.h>
 
 #include <cstddef>
 #include <vector>
 
-#include <hge.h>
+#include "hge.h"
 
 namespace delvora {
 
@@ -26,8 +26,6 @@ class QuadBatch {
     }
   }
   void Clear();
-  // Runs gathered since the last Clear: one SDL_RenderGeometry call each.
-  std::size_t RunCount() const { return runs.size(); }
 
  private:
   struct Run {

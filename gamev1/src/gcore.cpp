@@ -5,19 +5,30 @@
 
 #include "gexception.h"
 #include "gmap.h"
+#include "gmaploop.h"
 #include "hgefont.h"
 
 namespace {
 
 GCore* instance = nullptr;
 
-// Camera speed in cells per second, and the far target of a fast jump in cells.
+// Camera speed in cells per second.
 constexpr float kScrollSpeed = 5.0f;
-constexpr float kJumpFar = 1000.0f;
+
+// The screen moves: the direction each takes, in screens.
+struct ScreenMove {
+  GCore::GControl control;
+  float dx;
+  float dy;
+};
+constexpr ScreenMove kScreenMoves[] = {
+    {GCore::ScreenUp, 0, -1}, {GCore::ScreenDown, 0, 1}, {GCore::ScreenLeft, -1, 0}, {GCore::ScreenRight, 1, 0}};
+
+unsigned Bit(GCore::GControl control) { return 1u << (control - GCore::ScreenUp); }
 
 }  // namespace
 
-GCore::GCore() {
+GCore::GCore() : mapLoop(std::make_unique<GMapLoop>()) {
   instance = this;
   centerY = 0.0f;
   centerX = 0.0f;
@@ -32,6 +43,8 @@ GCore::~GCore() {
 }
 
 GCore* GCore::Instance() { return instance; }
+
+void GCore::PlayMap(const std::string& given, const std::string& absolute) { mapLoop->SetArgument(given, absolute); }
 
 int GCore::GetScreenWidth() const { return hge->System_GetState(HGE_SCREENWIDTH); }
 int GCore::GetScreenHeight() const { return hge->System_GetState(HGE_SCREENHEIGHT); }
@@ -60,7 +73,7 @@ int GCore::Run() {
     throw GException((std::string("Game start error: ") + hge->System_GetErrorMessage()).c_str());
   }
   LoadResources();
-  hge->System_Start();
+  if (!leftWhileLoading) hge->System_Start();
   FreeResources();
   return 0;
 }
@@ -68,11 +81,18 @@ int GCore::Run() {
 void GCore::LoadResources() {
   map = new GMap();
   map->LoadTexture();
-  map->LoadGrid("data\\" + mapGrid);
-  font = new hgeFont("data\\font1.fnt");
+  mapLoop->Begin(mapGrid);
+  leftWhileLoading = !mapLoop->Finish(*map, [this] { return LoadFont(); }, [this] { return IsActive(GameQuit); });
+  LoadFont();
+}
+
+hgeFont* GCore::LoadFont() {
+  if (!font) font = new hgeFont("data\\font1.fnt");
+  return font;
 }
 
 void GCore::FreeResources() {
+  mapLoop->Stop();
   delete font;
   font = nullptr;
   delete map;
@@ -106,19 +126,44 @@ bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
   if (IsActive(MoveFast)) {
+    // The far edges as targets; the clamp then brings the centre just inside them.
+    const float farX = map ? static_cast<float>(map->GetWidth()) : 0.0f;
+    const float farY = map ? static_cast<float>(map->GetHeight()) : 0.0f;
     if (IsActive(MoveLeft)) centerX = 0.0f;
-    if (IsActive(MoveRight)) centerX = kJumpFar;
+    if (IsActive(MoveRight)) centerX = farX;
     if (IsActive(MoveUp)) centerY = 0.0f;
-    if (IsActive(MoveDown)) centerY = kJumpFar;
+    if (IsActive(MoveDown)) centerY = farY;
   } else {
     if (IsActive(MoveLeft)) centerX = centerX - kScrollSpeed * dt;
     if (IsActive(MoveRight)) centerX = centerX + kScrollSpeed * dt;
     if (IsActive(MoveUp)) centerY = centerY - kScrollSpeed * dt;
     if (IsActive(MoveDown)) centerY = centerY + kScrollSpeed * dt;
   }
+  MoveByScreens();
   playerInput.Update(hge, &centerX, &centerY);
+  if (map) mapLoop->Update(*map, dt);
   if (map) map->ClampCenter(&centerX, &centerY);
   return false;
+}
+
+// A screen move acts in the frame its control turns active, so holding the key moves once. The
+// default sideways chords contain the up and down keys (Shift+PageUp holds PageUp), so when a
+// sideways and an up or down move begin in the same frame, only the sideways one acts.
+void GCore::MoveByScreens() {
+  unsigned active = 0;
+  for (const ScreenMove& move : kScreenMoves) {
+    if (IsActive(move.control)) active |= Bit(move.control);
+  }
+  unsigned pressed = active & ~screenMovesHeld;
+  screenMovesHeld = active;
+  if (pressed & (Bit(ScreenLeft) | Bit(ScreenRight))) pressed &= ~(Bit(ScreenUp) | Bit(ScreenDown));
+  const float screenW = static_cast<float>(GetScreenWidth()) / GMap::cellSize;
+  const float screenH = static_cast<float>(GetScreenHeight()) / GMap::cellSize;
+  for (const ScreenMove& move : kScreenMoves) {
+    if (!(pressed & Bit(move.control))) continue;
+    centerX = centerX + move.dx * screenW;
+    centerY = centerY + move.dy * screenH;
+  }
 }
 
 // The target is not cleared first: the map's cells are the whole picture beneath the two text lines.
@@ -129,11 +174,13 @@ void GCore::Draw() {
     font->printf(10, 10, 0, "Center: %f, %f", static_cast<double>(centerX), static_cast<double>(centerY));
     font->printf(10, 30, 0, "FPS:%d", hge->Timer_GetFPS());
   }
+  mapLoop->Draw(font);
   hge->Gfx_EndScene();
 }
 
-int GRunGame(void (*showError)(const char* text)) {
+int GRunGame(void (*showError)(const char* text), const char* mapGiven, const char* mapPath) {
   GCore core;
+  if (mapGiven && mapPath) core.PlayMap(mapGiven, mapPath);
   try {
     return core.Run();
   } catch (const GException& e) {

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "gplayerinput.h"
 #include "hge.h"
 
 class GMap;
+class GMapLoop;
 class hgeFont;
 
 // The one game object. Construction registers it globally and prepares the engine; Run plays the
@@ -23,6 +25,11 @@ class GCore {
     MoveUp = 4,
     MoveDown = 5,
     MoveFast = 6,
+    // A screen at a time, once per press.
+    ScreenUp = 7,
+    ScreenDown = 8,
+    ScreenLeft = 9,
+    ScreenRight = 10,
   };
 
   // --- gcore.cpp: life, run sequence, resources, key matching, frame update and drawing
@@ -35,6 +42,9 @@ class GCore {
   // Reads game.cfg, opens the window, loads the map and font and runs the frame loop. Returns 0
   // after the quit control; every failure leaves as a GException.
   int Run();
+
+  // Plays this map instead of the MapGrid setting's grid: given as typed, and absolute.
+  void PlayMap(const std::string& given, const std::string& absolute);
 
   // The global game object, or null when none exists.
   static GCore* Instance();
@@ -67,10 +77,13 @@ class GCore {
   void DoneEngine();
   void LoadResources();
   void FreeResources();
+  // The font, created on first use: the loading screen may need it before the map is there.
+  hgeFont* LoadFont();
   // Whether a binding's chord, or its alternative, is held in this frame.
   bool IsControlActive(std::int32_t binding) const;
   bool IsActive(GControl control) const;
   bool Update();
+  void MoveByScreens();
   void Draw();
 
   // Bindings by control, read by gconfig.cpp.
@@ -81,8 +94,13 @@ class GCore {
   GPlayerInput playerInput;
   float centerX = 0.0f;
   float centerY = 0.0f;
+  // The screen moves active in the previous frame, one bit per control from ScreenUp on.
+  unsigned screenMovesHeld = 0;
+  std::unique_ptr<GMapLoop> mapLoop;
+  bool leftWhileLoading = false;
 };
 
 // Runs one game as the entry function does: builds the GCore, runs it, and reports a GException
-// with the log line "EXCEPTION: %s" and showError(text). Returns the process exit code.
-int GRunGame(void (*showError)(const char* text));
+// with the log line "EXCEPTION: %s" and showError(text). Returns the process exit code. A map named
+// on the command line comes as typed (mapGiven) and absolute (mapPath); null for none.
+int GRunGame(void (*showError)(const char* text), const char* mapGiven = nullptr, const char* mapPath = nullptr);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "gcore.h"
@@ -27,16 +28,23 @@ void EnterProgramDirectory() {
 #endif
 }
 
-int Play() {
+// A map named on the command line is taken from the directory the game was started in.
+int Play(int argc, char** argv) {
+  std::string mapPath;
+  if (argc > 1) {
+    std::error_code error;
+    mapPath = std::filesystem::absolute(argv[1], error).string();
+    if (error) mapPath = argv[1];
+  }
   EnterProgramDirectory();
-  return GRunGame(&ShowError);
+  return argc > 1 ? GRunGame(&ShowError, argv[1], mapPath.c_str()) : GRunGame(&ShowError);
 }
 
 }  // namespace
 
 #ifdef _WIN32
 #include <windows.h>
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(__argc, __argv); }
 #else
-int main() { return Play(); }
+int main(int argc, char** argv) { return Play(argc, argv); }
 #endif

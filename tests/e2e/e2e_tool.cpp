@@ -1,10 +1,14 @@
 // e2e_tool.cpp -- helper of the end-to-end tests: checks screenshots of the game against its data, and
 // asks the game's window to close as its close button would
 //
-//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|first+DX,DY
-//                                                            the map as the clamp shows it at the start
+//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|right|first+DX,DY [top]
+//                                                            the map as the game shows it at the start
 //                                                            (first), after jumping to the bottom-right
-//                                                            (last), or DX, DY cells on from the start
+//                                                            (last) or to the right edge (right), or DX,
+//                                                            DY cells on from the start; compared below
+//                                                            screen row top (0)
+//   e2e_tool grid <width> <height> <out.grid>                writes a grid whose cell (x, y) is (x + y) % 24
+//   e2e_tool loading <shot.png>                              the loading screen: its text and progress bar
 //   e2e_tool shift <before.png> <after.png> <min> <max>      the map moved left by min to max pixels
 //   e2e_tool same <a.png> <b.png>                            the same picture, but for the frame-rate line
 //   e2e_tool close <window id>                               sends the window manager's close request
@@ -13,6 +17,7 @@
 #include <SDL_image.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -86,35 +91,56 @@ struct View {
   long originX = 0, originY = 0;
 };
 
-View ViewFor(float x, float y, int screenW, int screenH) {
-  long px = static_cast<long>(64.0 * x), py = static_cast<long>(64.0 * y);
-  return {screenW / 2 - px, screenH / 2 - py};
+// One axis: a map that fits on the screen is centred on it, a larger one drawn around the centre.
+long Origin(float centre, int screen, unsigned cells) {
+  long mapPixels = static_cast<long>(cells) * kCell;
+  if (mapPixels <= screen) return (screen - mapPixels) / 2;
+  return screen / 2 - static_cast<long>(64.0 * centre);
 }
 
-// The map pixel shown at screen pixel (sx, sy), or -1 outside the map.
-long long MapPixel(const Grid& grid, const Picture& atlas, const View& view, int sx, int sy) {
+View ViewFor(float x, float y, int screenW, int screenH, const Grid& grid) {
+  return {Origin(x, screenW, grid.width), Origin(y, screenH, grid.height)};
+}
+
+// The colour shown at screen pixel (sx, sy): the map's, or the cleared screen's black beyond it.
+std::uint32_t MapPixel(const Grid& grid, const Picture& atlas, const View& view, int sx, int sy) {
   long mx = sx - view.originX, my = sy - view.originY;
-  if (mx < 0 || my < 0 || mx >= static_cast<long>(grid.width) * kCell || my >= static_cast<long>(grid.height) * kCell) return -1;
+  if (mx < 0 || my < 0 || mx >= static_cast<long>(grid.width) * kCell || my >= static_cast<long>(grid.height) * kCell) return 0;
   unsigned code = grid.codes[(my / kCell) * grid.width + mx / kCell];
-  if (code >= 24) return -1;
+  if (code >= 24) return 0;
   return atlas.At(code % 4 * kCell + mx % kCell, code / 4 * kCell + my % kCell);
 }
 
-// Compares every cell wholly on screen and clear of the text with its atlas picture.
-int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, const View& view) {
+// Whether every screen pixel below row top0, outside the map and clear of the text is black.
+bool BlackAround(const Picture& shot, const Grid& grid, const View& view, long top0) {
+  for (int y = static_cast<int>(top0); y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      long mx = x - view.originX, my = y - view.originY;
+      bool onMap = mx >= 0 && my >= 0 && mx < static_cast<long>(grid.width) * kCell &&
+                   my < static_cast<long>(grid.height) * kCell;
+      if (onMap || (y < kTextBottom && x < kTextRight) || shot.At(x, y) == 0) continue;
+      std::fprintf(stderr, "screen pixel (%d, %d) beyond the map is %06X, not black\n", x, y, shot.At(x, y));
+      return false;
+    }
+  }
+  return true;
+}
+
+// Compares every cell wholly on screen below row top0 and clear of the text with its atlas picture.
+int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, const View& view, long top0) {
   int compared = 0;
   for (unsigned r = 0; r < grid.height; ++r) {
     for (unsigned c = 0; c < grid.width; ++c) {
       long left = view.originX + static_cast<long>(c) * kCell, top = view.originY + static_cast<long>(r) * kCell;
-      bool whole = left >= 0 && top >= 0 && left + kCell <= shot.width && top + kCell <= shot.height;
+      bool whole = left >= 0 && top >= top0 && left + kCell <= shot.width && top + kCell <= shot.height;
       bool underText = top < kTextBottom && left < kTextRight;
       if (!whole || underText) continue;
       for (int y = 0; y < kCell; ++y) {
         for (int x = 0; x < kCell; ++x) {
-          long long want = MapPixel(grid, atlas, view, left + x, top + y);
+          std::uint32_t want = MapPixel(grid, atlas, view, left + x, top + y);
           std::uint32_t got = shot.At(left + x, top + y);
           if (want != got) {
-            std::fprintf(stderr, "cell (%u, %u), code %u: screen pixel (%ld, %ld) is %06X, atlas has %06llX\n", c, r,
+            std::fprintf(stderr, "cell (%u, %u), code %u: screen pixel (%ld, %ld) is %06X, atlas has %06X\n", c, r,
                          grid.codes[r * grid.width + c], left + x, top + y, got, want);
             return -1;
           }
@@ -142,26 +168,33 @@ int Cells(char** argv) {
     std::fprintf(stderr, "cannot read %s, %s or %s\n", argv[2], argv[3], argv[4]);
     return 2;
   }
-  const std::string where = argv[5];
-  const bool last = where == "last";
-  float x = last ? 1000.0f : 0.0f, y = last ? 1000.0f : 0.0f;
-  Clamp(x, y, shot.width, shot.height, grid);
+  // A jump aims at the map's far edge; the clamp brings the centre back inside. A move from the first
+  // view is clamped again, as the game clamps after each frame.
+  std::string where = argv[5];
   float dx = 0.0f, dy = 0.0f;
-  if (std::sscanf(where.c_str(), "first+%f,%f", &dx, &dy) == 2) {
+  const bool moved = std::sscanf(where.c_str(), "first+%f,%f", &dx, &dy) == 2;
+  if (moved) where = "first";
+  if (where != "first" && where != "last" && where != "right") {
+    std::fprintf(stderr, "unknown view %s\n", argv[5]);
+    return 2;
+  }
+  float x = where == "first" ? 0.0f : static_cast<float>(grid.width);
+  float y = where == "last" ? static_cast<float>(grid.height) : 0.0f;
+  Clamp(x, y, shot.width, shot.height, grid);
+  if (moved) {
     x += dx;
     y += dy;
     Clamp(x, y, shot.width, shot.height, grid);
-  } else if (where != "first" && !last) {
-    std::fprintf(stderr, "unknown view %s\n", where.c_str());
-    return 2;
   }
-  View view = ViewFor(x, y, shot.width, shot.height);
-  int compared = CompareCells(shot, grid, atlas, view);
-  if (compared < 0) return 1;
+  View view = ViewFor(x, y, shot.width, shot.height, grid);
+  const long top = argv[6] ? std::atol(argv[6]) : 0;
+  int compared = CompareCells(shot, grid, atlas, view, top);
+  if (compared < 0 || !BlackAround(shot, grid, view, top)) return 1;
   int centreInk = Ink(shot, grid, atlas, view, 10, 30), fpsInk = Ink(shot, grid, atlas, view, 30, 50);
   std::printf("centre (%f, %f): %d cells match the atlas; text ink %d and %d pixels\n", x, y, compared, centreInk,
               fpsInk);
-  bool enoughCells = compared >= (shot.width / kCell - 1) * (shot.height / kCell - 2);
+  long cellsOnScreen = (shot.width / kCell - 1) * ((shot.height - top) / kCell - 2);
+  bool enoughCells = compared >= std::min(cellsOnScreen, static_cast<long>(grid.width) * grid.height);
   return enoughCells && centreInk >= 50 && fpsInk >= 20 ? 0 : 1;
 }
 
@@ -216,6 +249,29 @@ int Same(char** argv) {
   return 0;
 }
 
+// The loading screen: a bar across the middle half of the screen, empty (dark grey) or filled
+// (amber), with the text's ink above it on black.
+int Loading(char** argv) {
+  Picture shot;
+  if (!LoadPicture(argv[2], shot)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
+  const int barY = shot.height / 2 + 16;
+  for (int x = shot.width / 4 + 2; x < shot.width * 3 / 4 - 2; ++x) {
+    const std::uint32_t pixel = shot.At(x, barY);
+    if (pixel != 0x303030 && pixel != 0xC0A040) {
+      std::fprintf(stderr, "pixel (%d, %d) of the bar is %06X\n", x, barY, pixel);
+      return 1;
+    }
+  }
+  int ink = 0;
+  for (int y = shot.height / 2 - 20; y < shot.height / 2; ++y)
+    for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x) ink += shot.At(x, y) != 0;
+  std::printf("loading screen: bar, and %d pixels of text\n", ink);
+  return ink >= 50 ? 0 : 1;
+}
+
 int Close(char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
@@ -234,6 +290,21 @@ int Close(char** argv) {
   XSync(display, False);
   XCloseDisplay(display);
   return sent ? 0 : 1;
+}
+
+int WriteGrid(char** argv) {
+  unsigned width = std::strtoul(argv[2], nullptr, 10), height = std::strtoul(argv[3], nullptr, 10);
+  if (width > 65535 || height > 65535) {
+    std::fprintf(stderr, "a grid is at most 65535 x 65535 cells\n");
+    return 2;
+  }
+  std::string bytes = {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < width; ++x) bytes += static_cast<char>((x + y) % 24);
+  }
+  std::ofstream out(argv[4], std::ios::binary);
+  out << bytes;
+  return out.flush() ? 0 : 1;
 }
 
 int Pieces(char** argv) {
@@ -257,9 +328,12 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"cells", 4, Cells},
+    {"cells", 5, Cells},
+    {"loading", 1, Loading},
     {"shift", 4, Shift},
     {"same", 2, Same},
     {"close", 1, Close},
+    {"grid", 3, WriteGrid},
     {"pieces", 1, Pieces},
 };
 
@@ -269,6 +343,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|same|close|pieces ... (see the file's opening comment)\n", argv[0]);
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces ... (see the file's opening comment)\n",
+               argv[0]);
   return 2;
 }
