@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 
 namespace delvora {
 
@@ -16,6 +18,13 @@ const std::string& ProgramDirectory() {
     return exe.substr(0, exe.rfind('/') + 1);
   }();
   return dir;
+}
+
+std::string ProgramPath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (!path.empty() && path[0] == '/') return path;
+  return (std::filesystem::path(ProgramDirectory()) / path).lexically_normal().string();
 }
 
 }  // namespace delvora

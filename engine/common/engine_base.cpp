@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "ini_file.h"
-
 namespace delvora {
 
 namespace {
@@ -21,7 +19,7 @@ struct StateNameEntry {
 };
 
 constexpr StateNameEntry kStateNames[] = {
-    {HGE_WINDOWED, "HGE_WINDOWED"},       {HGE_FRAMEFUNC, "HGE_FRAMEFUNC"},
+    {HGE_WINDOWED, "HGE_WINDOWED"},       {HGE_RESIZABLE, "HGE_RESIZABLE"},   {HGE_FRAMEFUNC, "HGE_FRAMEFUNC"},
     {HGE_RENDERFUNC, "HGE_RENDERFUNC"},   {HGE_SCREENWIDTH, "HGE_SCREENWIDTH"},
     {HGE_SCREENHEIGHT, "HGE_SCREENHEIGHT"}, {HGE_TITLE, "HGE_TITLE"},
     {HGE_INIFILE, "HGE_INIFILE"},         {HGE_LOGFILE, "HGE_LOGFILE"},
@@ -68,6 +66,7 @@ EngineBase::~EngineBase() { FreeAllResources(); }
 
 void EngineBase::System_SetState(hgeBoolState state, bool value) {
   if (state == HGE_WINDOWED) states.windowed = value;
+  if (state == HGE_RESIZABLE) states.resizable = value;
   StateSet(StateName(state), value ? "true" : "false");
 }
 
@@ -86,10 +85,15 @@ void EngineBase::System_SetState(hgeIntState state, int value) {
 void EngineBase::System_SetState(hgeStringState state, const char* value) {
   std::string* target = StringState(state);
   if (target) *target = value ? value : "";
+  if (state == HGE_INIFILE) ForgetIni();
   StateSet(StateName(state), value ? value : "");
 }
 
-bool EngineBase::System_GetState(hgeBoolState state) { return state == HGE_WINDOWED && states.windowed; }
+bool EngineBase::System_GetState(hgeBoolState state) {
+  if (state == HGE_WINDOWED) return states.windowed;
+  if (state == HGE_RESIZABLE) return states.resizable;
+  return false;
+}
 
 hgeCallback EngineBase::System_GetState(hgeFuncState state) {
   if (state == HGE_FRAMEFUNC) return states.frameFunc;
@@ -121,6 +125,14 @@ void EngineBase::System_LogV(const char* format, va_list args) {
   WriteLogLine(FormatV(format ? format : "", args));
 }
 
+bool EngineBase::ReadFile(const char* filename, std::string& bytes) {
+  FileRefusal refusal = FileRefusal::None;
+  const std::unique_ptr<hgeFile> file = OpenFile(filename, &refusal);
+  if (file && ReadWholeFile(*file, bytes, &refusal)) return true;
+  if (refusal != FileRefusal::None) System_Log("Cannot read %s: %s", filename, RefusalText(refusal));
+  return false;
+}
+
 void* EngineBase::Resource_Load(const char* filename, std::uint32_t* size) {
   std::string bytes;
   if (!filename || !ReadFile(filename, bytes) || bytes.size() > UINT32_MAX) return nullptr;
@@ -147,13 +159,16 @@ void EngineBase::ResetBase() {
   FreeAllResources();
   errorMessage.clear();
   states = {};
+  ForgetIni();
 }
 
 bool EngineBase::FindIniValue(const char* section, const char* name, std::string& value) {
-  std::string text;
-  if (!section || !name || states.iniFile.empty() || !ReadFile(states.iniFile.c_str(), text)) return false;
-  const IniFile ini = IniFile::Parse(text);
-  const std::string* found = ini.Find(section, name);
+  if (!section || !name || states.iniFile.empty()) return false;
+  if (!ini) {
+    std::string text;
+    ini = ReadFile(states.iniFile.c_str(), text) ? IniFile::Parse(text) : IniFile();
+  }
+  const std::string* found = ini->Find(section, name);
   if (found) value = *found;
   return found != nullptr;
 }

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct ScriptedFrame {
   std::vector<int> keys;  // virtual-key codes held during the frame
   float delta = 1.0f / 60.0f;  // Timer_GetDelta
   int fps = 60;  // Timer_GetFPS
+  float mouseX = 0.0f, mouseY = 0.0f;  // Input_GetMousePos
+  int wheel = 0;  // Input_GetMouseWheel
+  // The window was resized to this drawing area before the frame (0: unchanged).
+  int screenWidth = 0, screenHeight = 0;
 };
 
 // A quad as it was when Gfx_RenderQuad was called.
@@ -48,21 +54,32 @@ class RecordingEngine final : public EngineBase {
  public:
   // --- Scripting, before the game runs ---
 
-  // A file for Resource_Load, the INI reads and Texture_Load. Names match with '\' read as '/'.
-  // Names not given here are read from disk, relative to the executable's directory.
+  // A file for Resource_Load, File_Open, the INI reads and Texture_Load. Names match with '\' read
+  // as '/'. Names not given here are read from disk by the engines' path rule (relative to the
+  // executable's directory). A file already opened with File_Open keeps the bytes it was opened with.
+  // Files may be given and opened from any thread.
   void SetFile(const std::string& name, std::string bytes);
+  // File_Open of this name gives a file whose reads wait until ReleaseFile hands it its bytes (opened
+  // before the release or after): a load that stays under way for as long as a test wants.
+  void HoldFile(const std::string& name);
+  void ReleaseFile(const std::string& name, std::string bytes);
+  struct HeldFile;  // what a held file waits on
   // Texture_Load of this file name yields a texture of this size. Files holding a PNG (given with
   // SetFile or on disk) load too, with the size in their header.
   void AddTexture(const std::string& name, int width, int height);
   // System_Initiate fails, and System_GetErrorMessage gives the message.
   void FailInitiate(const std::string& message);
+  // System_Snapshot fails from now on with this message (by default it succeeds and returns the name
+  // as given, writing nothing).
+  void FailSnapshot(const std::string& message);
   // The frames System_Start runs, in order; frames past these use DefaultFrame (no keys held).
   void ScriptFrames(std::vector<ScriptedFrame> frames);
   void SetDefaultFrame(const ScriptedFrame& frame);
   // System_Start stops after this many frames even if the frame callback never returns true
   // (100 by default).
   void SetFrameBudget(int frames);
-  // Keys, frame time and rate as they are now, for code that reads them outside System_Start.
+  // Keys, frame time and rate as they are now, for code that reads them outside System_Start. A key
+  // held here and not in the frame set before reads as pressed (Input_KeyDown).
   void SetFrameState(const ScriptedFrame& frame);
   // Whether Gfx_RenderQuad keeps a copy of each quad (on by default; benchmarks turn it off).
   void SetRecordQuads(bool record);
@@ -73,7 +90,8 @@ class RecordingEngine final : public EngineBase {
   // Game", "Initiate", "Start", "FrameFunc", "RenderFunc", "BeginScene", "EndScene", "Shutdown",
   // "Texture_Load data\tiles.png" (the name as given), "Texture_Free 1", "Resource_Load name",
   // "Resource_Free", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
-  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads).
+  // "Timer_GetDelta", "Timer_GetFPS", "System_Snapshot name", "Log <line>". Quads are recorded apart
+  // (Quads). File_Open is not recorded: the game calls it from its loading thread.
   const std::vector<std::string>& Events() const { return events; }
   const std::vector<RecordedState>& States() const { return states_; }
   // Each System_Log line, formatted, without its line end; recorded whether or not a log file is set.
@@ -105,7 +123,11 @@ class RecordingEngine final : public EngineBase {
   const char* Ini_GetString(const char* section, const char* name, const char* defVal) override;
   float Timer_GetDelta() override;
   int Timer_GetFPS() override;
+  const char* System_Snapshot(const char* filename) override;
   bool Input_GetKeyState(int key) override;
+  bool Input_KeyDown(int key) override;
+  void Input_GetMousePos(float* x, float* y) override;
+  int Input_GetMouseWheel() override { return frameState.wheel; }
   bool Gfx_BeginScene(HTARGET target = 0) override;
   void Gfx_EndScene() override;
   void Gfx_RenderQuad(const hgeQuad* quad) override;
@@ -118,7 +140,7 @@ class RecordingEngine final : public EngineBase {
   static RecordingEngine* Current();
 
  protected:
-  bool ReadFile(const char* filename, std::string& bytes) override;
+  std::unique_ptr<hgeFile> OpenFile(const char* filename, FileRefusal* refusal) override;
   void WriteLogLine(const std::string& line) override;
   void StateSet(const char* stateName, const std::string& value) override;
 
@@ -136,10 +158,15 @@ class RecordingEngine final : public EngineBase {
   bool TextureSizeOf(const char* filename, std::uint32_t size, Size& out);
 
   // Scripts
-  std::map<std::string, std::string> files;
+  // Guards files and held, as File_Open may come from another thread; a pointer, so Reset can assign.
+  std::unique_ptr<std::mutex> filesLock = std::make_unique<std::mutex>();
+  std::map<std::string, std::shared_ptr<const std::string>> files;
+  std::map<std::string, std::shared_ptr<HeldFile>> held;
   std::map<std::string, Size> textureFiles;
   std::string initiateFailure;
   bool failInitiate = false;
+  std::string snapshotFailure;
+  bool failSnapshot = false;
   std::vector<ScriptedFrame> script;
   ScriptedFrame defaultFrame;
   int frameBudget = 100;
@@ -147,9 +174,10 @@ class RecordingEngine final : public EngineBase {
 
   // Current frame
   std::array<bool, 256> keys{};
-  float delta = 0.0f;
-  int fps = 0;
+  std::array<bool, 256> previousKeys{};
+  ScriptedFrame frameState{.keys = {}, .delta = 0.0f, .fps = 0};
   int currentFrame = -1;
+  std::string snapshotPath;
 
   // Records
   std::vector<std::string> events;

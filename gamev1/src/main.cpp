@@ -18,17 +18,8 @@ void ShowError(const char* text) {
   }
 }
 
-// The grid is read with plain file streams, so relative data paths are taken from the program's
-// own directory, as the engine does for its files, whatever directory the game was started from.
-void EnterProgramDirectory() {
-#ifndef _WIN32
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) std::filesystem::current_path(program.parent_path(), error);
-#endif
-}
-
-// A map named on the command line is taken from the directory the game was started in.
+// A map named on the command line is taken from the directory the game was started in: made absolute
+// here, it reaches the engine's path rule unchanged.
 int Play(int argc, char** argv) {
   std::string mapPath;
   if (argc > 1) {
@@ -36,7 +27,6 @@ int Play(int argc, char** argv) {
     mapPath = std::filesystem::absolute(argv[1], error).string();
     if (error) mapPath = argv[1];
   }
-  EnterProgramDirectory();
   return argc > 1 ? GRunGame(&ShowError, argv[1], mapPath.c_str()) : GRunGame(&ShowError);
 }
 

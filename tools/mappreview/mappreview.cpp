@@ -20,6 +20,7 @@
 #include "gmap.h"
 #include "hge_sdl.h"
 #include "pngfile.h"
+#include "program_dir.h"
 
 namespace {
 
@@ -91,15 +92,14 @@ void CheckAtlas(const std::string& path) {
   }
 }
 
-// The game loads its atlas from "data\" under the program's directory; this names the given file
-// from there. The directory must exist for the way back out of it to resolve.
+// The game loads its atlas from "data\" + MapTexture by the engine's path rule, which folds ".." by
+// name: this names the given file from there. No data/ directory need exist for it.
 std::string AtlasFromDataDirectory(const std::string& atlas) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path data = fs::read_symlink("/proc/self/exe", error).parent_path() / "data";
-  if (!error) fs::create_directories(data, error);
-  if (error) throw Failure{"cannot prepare " + data.string() + " to load the tile atlas: " + error.message()};
-  return fs::weakly_canonical(fs::absolute(atlas)).lexically_relative(fs::canonical(data)).string();
+  const fs::path file = fs::weakly_canonical(fs::absolute(atlas), error);
+  if (error) throw Failure{"cannot find the tile atlas " + atlas + ": " + error.message()};
+  return file.lexically_relative(fs::path(delvora::ProgramDirectory()) / "data").string();
 }
 
 // The game's text of an exception, without the last-error line it appends.
@@ -145,6 +145,7 @@ Picture Draw(const Options& options, int gridWidth, int gridHeight) {
   const int frameWidth = std::min(mapWidth, frameLimit), frameHeight = std::min(mapHeight, frameLimit);
 
   hgeSdl_UseOffscreen(true);
+  hgeSdl_UseLogFile(false);
   GCore core;
   HGE* hge = core.GetHGE();
   hge->System_SetState(HGE_SCREENWIDTH, frameWidth);
@@ -158,7 +159,7 @@ Picture Draw(const Options& options, int gridWidth, int gridHeight) {
     throw Failure{ExceptionText(e) + " " + options.atlas};
   }
   try {
-    map.LoadGrid(options.grid);
+    map.LoadGrid(std::filesystem::absolute(options.grid).string());
   } catch (const GException& e) {
     throw Failure{ExceptionText(e) + " (" + options.grid + ")"};
   }
