@@ -9,6 +9,7 @@
 
 #include "compiler.h"
 #include "format.h"
+#include "program_options.h"
 
 namespace {
 
@@ -31,10 +32,15 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
+constexpr delvora::ProgramHelp kHelp = {
+    "gridwright", "<map description file (input)> <grid file (output)>",
+    "Compiles a map description, a text file of passages, into the grid file the game loads.", {}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace gridwright;
+  if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
   if (argc < 3)
     return fail(kUsageError, formatText("Usage: %s <map description file (input)> <grid file (output)>\n\n",
                                         argc > 0 ? argv[0] : "gridwright"));

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "program_dir.h"
+#include "layout.h"
 
 namespace delvora {
 
@@ -16,11 +16,7 @@ std::string NormalizePath(std::string_view name) {
   return path;
 }
 
-std::string ResolvePath(std::string_view name) {
-  std::string path = NormalizePath(name);
-  if (!path.empty() && path[0] == '/') return path;
-  return ProgramDirectory() + path;
-}
+std::string ResolvePath(std::string_view name, GameFile kind) { return GameFilePath(NormalizePath(name), kind); }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);

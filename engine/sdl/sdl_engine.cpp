@@ -64,7 +64,7 @@ void SdlEngine::System_SetState(hgeStringState state, const char* value) {
 // Setting the log file starts it empty; log lines go nowhere when it cannot be opened.
 void SdlEngine::OpenLog() {
   if (log) std::fclose(log);
-  log = states.logFile.empty() ? nullptr : std::fopen(ResolvePath(states.logFile).c_str(), "w");
+  log = states.logFile.empty() ? nullptr : std::fopen(ResolvePath(states.logFile, GameFile::kLog).c_str(), "w");
 }
 
 void SdlEngine::WriteLogLine(const std::string& line) {
@@ -75,7 +75,12 @@ void SdlEngine::WriteLogLine(const std::string& line) {
 }
 
 bool SdlEngine::ReadFile(const char* filename, std::string& bytes) {
-  return ReadWholeFile(ResolvePath(filename), bytes);
+  return ReadWholeFile(ResolvePath(filename, KindOf(filename)), bytes);
+}
+
+// The INI file is the configuration, which an installed game reads from the user's directory.
+GameFile SdlEngine::KindOf(const char* filename) const {
+  return filename && filename == states.iniFile ? GameFile::kConfig : GameFile::kData;
 }
 
 // --- Start and shut-down ---

@@ -7,8 +7,14 @@
 #include <system_error>
 
 #include "gcore.h"
+#include "layout.h"
+#include "program_options.h"
 
 namespace {
+
+constexpr delvora::ProgramHelp kHelp = {
+    "delvora", "[--help] [--version]",
+    "Delvora, a top-down dungeon map scrolled with the keyboard. Settings are read from game.cfg.", {}};
 
 // A modal box captioned "Error"; where no box can be shown, the text goes to standard error.
 void ShowError(const char* text) {
@@ -17,18 +23,15 @@ void ShowError(const char* text) {
   }
 }
 
-// The grid is read with plain file streams, so relative data paths are taken from the program's
-// own directory, as the engine does for its files, whatever directory the game was started from.
-void EnterProgramDirectory() {
-#ifndef _WIN32
+// The grid is read with plain file streams, so relative data paths are taken from the game's own
+// directory (see layout.h), as the engine does for its files, whatever directory the game was started from.
+void EnterGameDirectory() {
   std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) std::filesystem::current_path(program.parent_path(), error);
-#endif
+  std::filesystem::current_path(delvora::CurrentLayout().gameDir, error);
 }
 
 int Play() {
-  EnterProgramDirectory();
+  EnterGameDirectory();
   return GRunGame(&ShowError);
 }
 
@@ -38,5 +41,8 @@ int Play() {
 #include <windows.h>
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(); }
 #else
-int main() { return Play(); }
+int main(int argc, char** argv) {
+  if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
+  return Play();
+}
 #endif
