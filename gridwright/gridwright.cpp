@@ -2,13 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "compiler.h"
 #include "format.h"
+#include "output_file.h"
 #include "program_options.h"
 
 namespace {
@@ -25,6 +24,15 @@ bool isSameFile(std::FILE* input, const char* path) {
 void discardGrid(const char* path) {
   struct stat named{};
   if (stat(path, &named) == 0 && S_ISREG(named.st_mode)) (void)truncate(path, 0);
+}
+
+// After an error the grid file exists and is empty: an empty file takes the old grid's place. Written in
+// place, only a regular file can be emptied; a device or a pipe keeps what it got.
+void leaveEmptyGrid(delvora::OutputFile& output, bool inPlace, const char* path) {
+  std::string ignored;
+  if (!output.IsOpen() && (inPlace || !output.Open(path, ignored))) return discardGrid(path);
+  output.Truncate();
+  if (!output.Commit(ignored)) discardGrid(path);
 }
 
 int fail(int status, const std::string& message) {
@@ -50,17 +58,21 @@ int main(int argc, char** argv) {
   if (!input) return fail(kInputOpenError, formatText("ERROR: cannot open input file %s\n\n", inputName));
   if (isSameFile(input, outputName))
     return fail(kOutputOpenError, formatText("ERROR: grid file %s is the input file\n\n", outputName));
-  std::FILE* output = std::fopen(outputName, "wb");
-  if (!output) return fail(kOutputOpenError, formatText("ERROR: cannot open output grid file %s\n\n", outputName));
+  // The grid is written beside its file and takes its place only once whole, so that a run that is killed
+  // or fails, or another run writing the same file, never leaves a grid in part.
+  delvora::OutputFile output;
+  std::string reason;
+  if (!output.Open(outputName, reason) || !output.Stream())
+    return fail(kOutputOpenError, formatText("ERROR: cannot open output grid file %s\n\n", outputName));
+  const bool inPlace = output.InPlace();
 
   std::string message;
-  Status status = compileGrid(input, output, inputName, outputName, message);
+  Status status = compileGrid(input, output.Stream(), inputName, outputName, message);
   std::fclose(input);
-  errno = 0;
-  if (std::fclose(output) != 0 && status == kOk) {
-    message = formatText("ERROR: cannot write grid file %s: %s\n", outputName, std::strerror(errno ? errno : EIO));
+  if (status == kOk && !output.Commit(reason)) {
+    message = formatText("ERROR: cannot write grid file %s: %s\n", outputName, reason.c_str());
     status = kWriteError;
   }
-  if (status == kWriteError) discardGrid(outputName);
+  if (status != kOk) leaveEmptyGrid(output, inPlace, outputName);
   return status == kOk ? kOk : fail(status, message);
 }

@@ -1,7 +1,15 @@
-// atlaspaint_test.cpp -- tile atlas: every side of every piece matches what may lie next to it
+// atlaspaint_test.cpp -- tile atlas: every side of every piece matches what may lie next to it; the program
+// writes it where it is told
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "atlaspaint.h"
@@ -118,6 +126,68 @@ TEST(AtlasPaint, IconIsAClosedDungeonOfAtlasPieces) {
       ASSERT_TRUE(std::equal(want, want + 4, icon.Pixel(x, y))) << x << ", " << y;
     }
   }
+}
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;
+  std::string output;  // what the command printed on its standard output
+};
+
+ProgramRun RunShell(const std::string& command) {
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Width and height from a PNG file's header, or 0 x 0 when the bytes are not one.
+std::pair<unsigned, unsigned> PngSize(const std::string& bytes) {
+  auto number = [&](size_t at) {
+    unsigned value = 0;
+    for (size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+  };
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+  return {number(16), number(20)};
+}
+
+// The atlas goes where its name leads: a link's target is replaced and the link kept, a file that happens
+// to be named like a temporary one stays, a pipe receives the picture, and a full device is an error.
+TEST(AtlasPaintProgram, WritesThroughLinksPipesAndDevices) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("atlaspaint_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "real.png") << "old";
+  std::ofstream(dir / "tiles.png.tmp") << "mine";
+  fs::create_symlink("real.png", dir / "tiles.png");
+  const std::string program = std::string("'") + ATLASPAINT + "' ";
+
+  ProgramRun linked = RunShell(program + "'" + (dir / "tiles.png").string() + "' 2>&1");
+  EXPECT_EQ(linked.status, 0) << linked.output;
+  EXPECT_TRUE(fs::is_symlink(dir / "tiles.png"));
+  EXPECT_EQ(PngSize(ReadFile(dir / "real.png")), std::make_pair(256u, 384u));
+  EXPECT_EQ(ReadFile(dir / "tiles.png.tmp"), "mine");
+
+  ProgramRun piped = RunShell(program + "/dev/stdout 2>/dev/null");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(PngSize(piped.output), std::make_pair(256u, 384u));
+
+  ProgramRun full = RunShell(program + "/dev/full 2>&1");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.output, "ERROR: cannot write /dev/full: No space left on device\n");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

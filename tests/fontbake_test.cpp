@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -112,6 +114,24 @@ TEST_F(FontBakeTest, BadArgumentsStopWithAnErrorAndWriteNothing) {
     EXPECT_NE(run.status, 0) << c.arguments;
     EXPECT_THAT(run.output, StartsWith(c.message)) << c.arguments;
     EXPECT_TRUE(fs::is_empty(dir)) << c.arguments;
+  }
+}
+
+// Both files replace what their names lead to: a link's target, never the link. Files that happen to be
+// named like temporary ones stay as they are.
+TEST_F(FontBakeTest, WritesThroughLinksAndLeavesLookalikesAlone) {
+  fs::create_directories(dir / "fonts");
+  std::ofstream(dir / "fonts" / "real.fnt") << "old";
+  fs::create_symlink("fonts/real.fnt", dir / "game.fnt");
+  for (const char* lookalike : {"game.fnt.tmp", "game.png.tmp"}) std::ofstream(dir / lookalike) << "mine";
+  const BakeRun run = Bake(std::string(FONT_FACE) + " " + (dir / "game.fnt").string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::is_symlink(dir / "game.fnt"));
+  hgeFont font((dir / "game.fnt").c_str());
+  EXPECT_NE(font.GetTexture(), 0u);
+  for (const char* lookalike : {"game.fnt.tmp", "game.png.tmp"}) {
+    std::ifstream in(dir / lookalike);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine") << lookalike;
   }
 }
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +36,9 @@ struct RunResult {
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void writeFile(const fs::path& path, const std::string& content) {
@@ -75,13 +77,31 @@ class GridwrightTest : public ::testing::Test {
 
   // Runs gridwright with args; a fileSizeLimit other than 0 caps the size of every file it writes.
   RunResult Run(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
-    std::vector<char*> argv{const_cast<char*>(GRIDWRIGHT_PROGRAM)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
     fs::path outPath = dir / "stdout", errPath = dir / "stderr";
     int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     RunResult result;
+    pid_t pid = Spawn(args, outFd, errFd, fileSizeLimit);
+    close(outFd);
+    close(errFd);
+    result.status = Wait(pid);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+  }
+
+  // Starts gridwright with args and its messages thrown away; returns its process id.
+  pid_t Start(const std::vector<std::string>& args) {
+    int null = open("/dev/null", O_WRONLY);
+    pid_t pid = Spawn(args, null, null, 0);
+    close(null);
+    return pid;
+  }
+
+  static pid_t Spawn(const std::vector<std::string>& args, int outFd, int errFd, rlim_t fileSizeLimit) {
+    std::vector<char*> argv{const_cast<char*>(GRIDWRIGHT_PROGRAM)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
       dup2(outFd, 1);
@@ -94,14 +114,21 @@ class GridwrightTest : public ::testing::Test {
       execv(GRIDWRIGHT_PROGRAM, argv.data());
       _exit(127);
     }
-    close(outFd);
-    close(errFd);
+    return pid;
+  }
+
+  // The exit status, or 128 + the signal that ended it.
+  static int Wait(pid_t pid) {
     int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid)
-      result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
+    if (pid <= 0 || waitpid(pid, &wstatus, 0) != pid) return -1;
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+
+  // The names in the test's directory, so that a stray temporary file shows.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    return names;
   }
 
   // Compiles description into dir/map.grid.
@@ -323,6 +350,87 @@ TEST_F(GridwrightTest, ExistingGridFileIsReplaced) {
   writeFile(Output(), std::string(1000, 'x'));
   ASSERT_EQ(Compile("2 1\n").status, 0);
   EXPECT_EQ(readFile(Output()), gridBytes(2, 1, ""));
+}
+
+// A link is followed: the grid replaces its target, after an error too, and the link stays. A file that
+// happens to carry a temporary-looking name is left alone.
+TEST_F(GridwrightTest, LinkedGridFileIsReplacedThroughTheLink) {
+  writeFile(dir / "real.grid", "old");
+  fs::create_symlink("real.grid", Output());
+  writeFile(dir / "map.grid.tmp", "mine");
+  ASSERT_EQ(Compile("2 1\n").status, 0);
+  EXPECT_EQ(readFile(dir / "real.grid"), gridBytes(2, 1, ""));
+  ASSERT_EQ(Compile("8 6\n0 0 9 0\n").status, 7);
+  EXPECT_TRUE(fs::exists(dir / "real.grid"));
+  EXPECT_EQ(fs::file_size(dir / "real.grid"), 0u);
+  EXPECT_TRUE(fs::is_symlink(Output()));
+  EXPECT_EQ(readFile(dir / "map.grid.tmp"), "mine");
+  EXPECT_EQ(Names(), (std::set<std::string>{"map.grid", "map.grid.tmp", "map.txt", "real.grid", "stderr", "stdout"}));
+}
+
+// Bytes the process has written so far, from /proc; 0 once it is gone.
+uint64_t bytesWritten(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return 0;
+}
+
+// Passages every 8 rows and columns.
+std::string largeDescription(unsigned width, unsigned height) {
+  std::string description = std::to_string(width) + " " + std::to_string(height) + "\n";
+  for (unsigned i = 0; i < std::min(width, height); i += 8) {
+    std::string at = std::to_string(i);
+    description += "0 " + at + " " + std::to_string(width - 1) + " " + at + "\n";
+    description += at + " 0 " + at + " " + std::to_string(height - 1) + "\n";
+  }
+  return description;
+}
+
+// Killed at any point, gridwright leaves the old grid or the whole new one, and no other file.
+TEST_F(GridwrightTest, KilledRunLeavesNoPartialGrid) {
+  writeFile(Input(), largeDescription(4000, 4000));
+  ASSERT_EQ(Run({Input().string(), (dir / "whole.grid").string()}).status, 0);
+  const std::string whole = readFile(dir / "whole.grid");
+  const std::string old = gridBytes(2, 1, "21 20");
+  const std::set<std::string> names{"map.grid", "map.txt", "stderr", "stdout", "whole.grid"};
+  for (int signal : {SIGTERM, SIGKILL}) {
+    for (uint64_t written : {uint64_t(0), whole.size() / 4, whole.size() * 3 / 4}) {
+      writeFile(Output(), old);
+      pid_t pid = Start({Input().string(), Output().string()});
+      ASSERT_GT(pid, 0);
+      for (int status = 0; bytesWritten(pid) < written && waitpid(pid, &status, WNOHANG) == 0;) {
+      }
+      kill(pid, signal);
+      Wait(pid);
+      const std::string left = readFile(Output());
+      EXPECT_TRUE(left == old || left == whole) << "signal " << signal << " after " << written << " bytes: "
+                                                << left.size() << " bytes left";
+      EXPECT_EQ(Names(), names) << "signal " << signal << " after " << written << " bytes";
+    }
+  }
+}
+
+// Two runs writing one grid file at once leave one of the two whole grids.
+TEST_F(GridwrightTest, ConcurrentRunsLeaveOneWholeGrid) {
+  const fs::path wide = dir / "wide.txt", tall = dir / "tall.txt";
+  writeFile(wide, largeDescription(2000, 1500));
+  writeFile(tall, largeDescription(1000, 3000));
+  ASSERT_EQ(Run({wide.string(), (dir / "wide.grid").string()}).status, 0);
+  ASSERT_EQ(Run({tall.string(), (dir / "tall.grid").string()}).status, 0);
+  const std::string wideGrid = readFile(dir / "wide.grid"), tallGrid = readFile(dir / "tall.grid");
+  for (int round = 0; round < 2; ++round) {
+    pid_t first = Start({wide.string(), Output().string()});
+    pid_t second = Start({tall.string(), Output().string()});
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    const std::string left = readFile(Output());
+    EXPECT_TRUE(left == wideGrid || left == tallGrid) << left.size() << " bytes left";
+  }
+  EXPECT_EQ(Names(), (std::set<std::string>{"map.grid", "stderr", "stdout", "tall.grid", "tall.txt", "wide.grid",
+                                            "wide.txt"}));
 }
 
 struct InMemoryResult {

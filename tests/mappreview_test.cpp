@@ -189,6 +189,28 @@ TEST_F(MapPreview, ErrorsLeaveNoPicture) {
   }
 }
 
+// Devices and pipes are written in place, never replaced: a pipe gets the picture as it is made, and a full
+// device is an error.
+TEST_F(MapPreview, WritesIntoPipesAndDevicesInPlace) {
+  const fs::path grid = Grid("good.grid", 2, 2, {1, 2, 3, 4});
+  const std::string command = std::string("'") + MAPPREVIEW + "' '" + grid.string() + "' '" + ATLAS + "' ";
+  FILE* pipe = popen((command + "/dev/stdout 2>/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string bytes;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, got);
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+  std::ofstream(dir / "piped.png", std::ios::binary) << bytes;
+  const Picture piped = Load(dir / "piped.png");
+  EXPECT_EQ(piped.width, 128);
+  EXPECT_EQ(piped.height, 128);
+
+  Result full = Run({grid, ATLAS, "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.errors, "ERROR: cannot write /dev/full: No space left on device\n");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 // A map too large for one picture is refused before its cells are allocated.
 TEST_F(MapPreview, HugeMapIsRefusedBeforeLoading) {
   const fs::path huge = Grid("huge.grid", 65535, 65535, {});

@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "output_file.h"
+#include "pngfile.h"
 
 namespace {
 
@@ -194,55 +196,50 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Both files are written under temporary names and renamed into place only when both are whole, so
-// a failed run leaves neither a half-written file nor a texture without its description.
-std::string TempName(const std::string& path) { return path + ".tmp"; }
+// Both files go through output files and are put in place only when both are whole, so a failed run
+// leaves neither a half-written file nor a texture without its description.
+void OpenOutput(delvora::OutputFile& output, const std::string& path) {
+  std::string error;
+  if (!output.Open(path, error)) Fail("cannot write " + path + ": " + error);
+}
 
-void Commit(const std::string& texturePath, const std::string& fntPath) {
-  if (std::rename(TempName(texturePath).c_str(), texturePath.c_str()) != 0 ||
-      std::rename(TempName(fntPath).c_str(), fntPath.c_str()) != 0) {
-    std::remove(TempName(texturePath).c_str());
-    std::remove(TempName(fntPath).c_str());
+void Commit(delvora::OutputFile& texture, const std::string& texturePath, delvora::OutputFile& description,
+            const std::string& fntPath) {
+  std::string error;
+  if (!texture.Commit(error)) Fail("cannot write " + texturePath + ": " + error);
+  if (!description.Commit(error)) {
     std::remove(texturePath.c_str());
-    Fail("cannot write " + fntPath);
+    Fail("cannot write " + fntPath + ": " + error);
   }
 }
 
 void WriteTexture(const std::vector<Glyph>& glyphs, int width, int height, int cellHeight,
-                  const std::string& path) {
+                  const std::string& path, delvora::OutputFile& output) {
+  OpenOutput(output, path);
   SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!sheet) Fail(std::string("cannot make the texture: ") + SDL_GetError());
   SDL_memset(sheet->pixels, 0, static_cast<std::size_t>(sheet->pitch) * height);
   for (const Glyph& glyph : glyphs) Paint(sheet, glyph, cellHeight);
-  const std::string tmp = TempName(path);
-  const int saved = IMG_SavePNG(sheet, tmp.c_str());
+  std::string error;
+  const bool written = pngfile::WritePng(output, sheet, error);
   SDL_FreeSurface(sheet);
-  if (saved != 0) {
-    std::remove(tmp.c_str());
-    Fail("cannot write " + path + ": " + SDL_GetError());
-  }
+  if (!written) Fail("cannot write " + path + ": " + error);
 }
 
 void WriteDescription(const std::vector<Glyph>& glyphs, int cellHeight, const Options& options,
-                      const std::string& texturePath) {
-  const std::string tmp = TempName(options.outPath);
-  std::ofstream out(tmp, std::ios::binary);
-  out << "[HGEFONT]\n"
-      << "; " << BaseName(options.fontPath) << ", " << options.size << " pixels, outline "
-      << options.outline << ", baked by fontbake\n"
-      << "Bitmap=" << BaseName(texturePath) << "\n";
+                      const std::string& texturePath, delvora::OutputFile& output) {
+  OpenOutput(output, options.outPath);
+  std::string text = "[HGEFONT]\n; " + BaseName(options.fontPath) + ", " + std::to_string(options.size) +
+                     " pixels, outline " + std::to_string(options.outline) + ", baked by fontbake\nBitmap=" +
+                     BaseName(texturePath) + "\n";
   char line[96];
   for (const Glyph& glyph : glyphs) {
     std::snprintf(line, sizeof line, "Char=%X,%d,%d,%d,%d,%d,%d\n", static_cast<unsigned>(glyph.code), glyph.x,
                   glyph.y, glyph.width, cellHeight, glyph.pre, glyph.post);
-    out << line;
+    text += line;
   }
-  out.close();
-  if (!out) {
-    std::remove(tmp.c_str());
-    std::remove(TempName(texturePath).c_str());
-    Fail("cannot write " + options.outPath);
-  }
+  std::string error;
+  if (!output.Write(text.data(), text.size(), error)) Fail("cannot write " + options.outPath + ": " + error);
 }
 
 std::vector<Glyph> RenderGlyphs(FT_Face face, const Options& options, int* cellHeight) {
@@ -284,8 +281,9 @@ int main(int argc, char** argv) {
   const int width = SheetWidth(glyphs, options.padding);
   const int height = Pack(glyphs, width, cellHeight, options.padding);
   const std::string texturePath = TexturePathFor(options.outPath);
-  WriteTexture(glyphs, width, height, cellHeight, texturePath);
-  WriteDescription(glyphs, cellHeight, options, texturePath);
-  Commit(texturePath, options.outPath);
+  delvora::OutputFile texture, description;
+  WriteTexture(glyphs, width, height, cellHeight, texturePath, texture);
+  WriteDescription(glyphs, cellHeight, options, texturePath, description);
+  Commit(texture, texturePath, description, options.outPath);
   return 0;
 }
