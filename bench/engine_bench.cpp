@@ -5,8 +5,8 @@
 // for each quad and Gfx_EndScene offscreen; (b) the same vertices handed to one SDL_RenderGeometry
 // call on a software renderer of its own. The ratio a / b is the engine layer's overhead; the target
 // is at most 1.25.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "compiler.h"
+#include "gridwright_buffer.h"
 #include "gridwright_reference.h"
 
 namespace {

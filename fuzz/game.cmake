@@ -1,5 +1,3 @@
 # fuzz/game.cmake -- the game's input readers: grid files, and game.cfg through the recording engine
-if(TARGET delvora_game AND TARGET delvora_engine_testing)
-  delvora_fuzz(fuzz_grid_loader SOURCES fuzz_grid_loader.cpp LIBS delvora_game delvora_engine_testing)
-  delvora_fuzz(fuzz_config SOURCES fuzz_config.cpp LIBS delvora_game delvora_engine_testing)
-endif()
+delvora_fuzz(fuzz_grid_loader SOURCES fuzz_grid_loader.cpp LIBS delvora_game delvora_engine_testing)
+delvora_fuzz(fuzz_config SOURCES fuzz_config.cpp LIBS delvora_game delvora_engine_testing)

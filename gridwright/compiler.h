@@ -1,7 +1,6 @@
 // compiler.h -- the map compiler as a library: description in, grid file or an error out
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -9,22 +8,11 @@
 
 namespace gridwright {
 
-struct Options {
-  uint64_t maxCells = UINT64_MAX;  // larger grids are refused as if they could not be allocated
-  // Look for a combination error before writing anything, as for an output that cannot be emptied
-  // again, even when the output is a regular file.
-  bool checkFirst = false;
-};
-
 // Compiles the open description into the open grid file. Nothing is left in the grid file unless the
 // whole description compiled: a regular file written in part is emptied again, and into any other
 // output nothing is written before the description is known to compile. Returns the program's exit
 // status; message holds what to report.
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
-                   std::string& message, const Options& options = {});
-
-// Compiles a description held in memory; gridFile receives every byte written to the grid file.
-Status compileBuffer(const void* description, size_t size, std::string& gridFile, std::string& message,
-                     const Options& options = {});
+                   std::string& message);
 
 }  // namespace gridwright

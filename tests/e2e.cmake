@@ -1,22 +1,19 @@
 # e2e.cmake -- end-to-end tests: the real game on a virtual display, driven by key presses
-pkg_check_modules(E2E_LIBS REQUIRED IMPORTED_TARGET SDL2_image x11)
 add_executable(e2e_tool e2e/e2e_tool.cpp)
-target_link_libraries(e2e_tool PRIVATE PkgConfig::E2E_LIBS)
+target_link_libraries(e2e_tool PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::X11)
 
 # The demo map keeps showing every piece.
-add_test(NAME data.demo_uses_every_piece COMMAND e2e_tool pieces ${DELVORA_RUN_DIR}/data/demo.grid)
+add_test(NAME data.demo_uses_every_piece COMMAND $<TARGET_FILE:e2e_tool> pieces ${DELVORA_RUN_DIR}/data/demo.grid)
 set_tests_properties(data.demo_uses_every_piece PROPERTIES LABELS data)
 
-if(TARGET delvora)
-  foreach(case first-frame jump-to-corner scroll escape close-button missing-texture)
-    add_test(NAME e2e.${case}
-      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
-    # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.
-    set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE)
-  endforeach()
-  # The game as `make install` puts it into a prefix, played from there.
-  add_test(NAME e2e.installed
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case installed ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
-  set_tests_properties(e2e.installed PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
-                       ENVIRONMENT DELVORA_BUILD_DIR=${CMAKE_BINARY_DIR})
-endif()
+foreach(case first-frame jump-to-corner scroll escape close-button missing-texture)
+  add_test(NAME e2e.${case}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
+  # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.
+  set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE)
+endforeach()
+# The game as `make install` puts it into a prefix, played from there.
+add_test(NAME e2e.installed
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case installed ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
+set_tests_properties(e2e.installed PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+                     ENVIRONMENT DELVORA_BUILD_DIR=${CMAKE_BINARY_DIR})

@@ -1,10 +1,10 @@
 // engine_sdl_test.cpp -- the SDL2 backend: key table, start failures, INI, log and files on disk, pixels
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +17,6 @@
 
 #include "hge_sdl.h"
 #include "key_table.h"
-#include "paths.h"
 #include "program_dir.h"
 #include "quad_batch.h"
 
@@ -97,8 +96,15 @@ TEST(KeyTableTest, ShortStateArraysAreReadOnlyAsFarAsTheyGo) {
   FillKeyTable(state.data(), static_cast<int>(state.size()), keys);
   EXPECT_TRUE(keys[0x41]);
   EXPECT_FALSE(keys[0x42]);
-  EXPECT_EQ(VirtualKeyOf(SDL_SCANCODE_F5), 0x74);
-  EXPECT_EQ(VirtualKeyOf(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), 0);
+}
+
+TEST(KeyTableTest, HoldKeyIgnoresScancodesPastSdlsTable) {
+  KeyTable keys{};
+  HoldKey(SDL_SCANCODE_F5, keys);
+  HoldKey(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES), keys);
+  HoldKey(static_cast<SDL_Scancode>(-1), keys);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), true), 1);
+  EXPECT_TRUE(keys[0x74]);
 }
 
 // --- The engine without drawing ---
@@ -419,10 +425,21 @@ TEST(QuadBatchTest, OneRunPerStretchOfTextureAndBlendMode) {
   QuadBatch batch;
   hgeQuad a = MakeQuad(1, 0, 0, 1, 1), b = MakeQuad(2, 0, 0, 1, 1), additive = a;
   additive.blend = BLEND_COLORMUL | BLEND_ALPHAADD;
+  // Draw asks for each run's texture once, in order; textures it cannot find skip their runs, so no
+  // renderer is needed to see the runs.
+  std::vector<HTEXTURE> asked;
+  auto textureOf = [&asked](HTEXTURE tex) -> SDL_Texture* {
+    asked.push_back(tex);
+    return nullptr;
+  };
   for (const hgeQuad* q : {&a, &a, &a, &b, &b, &a, &additive, &additive, &a}) batch.Add(*q);
-  EXPECT_EQ(batch.RunCount(), 5u);
+  batch.Draw(nullptr, textureOf);
+  EXPECT_THAT(asked, ElementsAreArray<HTEXTURE>({1, 2, 1, 1, 1}));
+  asked.clear();
+  batch.Add(a);
   batch.Clear();
-  EXPECT_EQ(batch.RunCount(), 0u);
+  batch.Draw(nullptr, textureOf);
+  EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <hge.h>
+#include "hge.h"
 
 namespace {
 

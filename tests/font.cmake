@@ -10,8 +10,6 @@ target_compile_definitions(fontbake_test PRIVATE FONTBAKE="$<TARGET_FILE:fontbak
 add_dependencies(fontbake_test fontbake)
 
 # The baked font drawn through the SDL2 backend offscreen.
-if(TARGET delvora_engine_sdl)
-  delvora_test(font_pixel_test SOURCES font_pixel_test.cpp LIBS delvora_font delvora_engine_sdl)
-  target_compile_definitions(font_pixel_test PRIVATE FONT_FILE="${DELVORA_RUN_DIR}/data/font1.fnt")
-  add_dependencies(font_pixel_test font_data)
-endif()
+delvora_test(font_pixel_test SOURCES font_pixel_test.cpp LIBS delvora_font delvora_engine_sdl)
+target_compile_definitions(font_pixel_test PRIVATE FONT_FILE="${DELVORA_RUN_DIR}/data/font1.fnt")
+add_dependencies(font_pixel_test font_data)

@@ -1,13 +1,8 @@
 # tests/game.cmake -- the game's suites on the recording engine: run, configuration, map, drawing, objects
-if(TARGET delvora_game AND TARGET delvora_engine_testing)
-  foreach(suite gcore config gmap maprender gobject)
-    delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game delvora_engine_testing)
-    target_include_directories(${suite}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
-  endforeach()
-endif()
+foreach(suite gcore config gmap maprender gobject)
+  delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game_testing)
+endforeach()
 
 # The program itself, started without a display: its failure reports and exit status.
-if(TARGET delvora)
-  add_test(NAME game_program_failures COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/game_program.sh $<TARGET_FILE:delvora> ${DELVORA_RUN_DIR})
-  set_tests_properties(game_program_failures PROPERTIES LABELS program)
-endif()
+add_test(NAME game_program_failures COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/game_program.sh $<TARGET_FILE:delvora> ${DELVORA_RUN_DIR})
+set_tests_properties(game_program_failures PROPERTIES LABELS program)

@@ -1,7 +1,6 @@
 // gridwright_test.cpp -- runs the built gridwright on descriptions and checks its grid file, messages and status
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compiler.h"
+#include "gridwright_buffer.h"
 #include "fixup.h"
 #include "gridwright_reference.h"
 #include "scan.h"

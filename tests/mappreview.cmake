@@ -1,7 +1,5 @@
 # mappreview.cmake -- the map preview tool, run as a program on small grids
-if(TARGET mappreview)
-  delvora_test(mappreview_test SOURCES mappreview_test.cpp LIBS PkgConfig::PNGFILE_SDL2_IMAGE delvora_pngfile)
-  target_compile_definitions(mappreview_test PRIVATE
-    MAPPREVIEW="$<TARGET_FILE:mappreview>" ATLAS="${DELVORA_RUN_DIR}/data/tiles.png")
-  add_dependencies(mappreview_test mappreview run_tree)
-endif()
+delvora_test(mappreview_test SOURCES mappreview_test.cpp LIBS delvora_pngfile)
+target_compile_definitions(mappreview_test PRIVATE
+  MAPPREVIEW="$<TARGET_FILE:mappreview>" ATLAS="${DELVORA_RUN_DIR}/data/tiles.png")
+add_dependencies(mappreview_test mappreview run_tree)

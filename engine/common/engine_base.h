@@ -1,10 +1,10 @@
 // engine_base.h -- the part of an engine that does not depend on where it draws: states, INI, log, files
 #pragma once
 
-#include <hge.h>
-
 #include <set>
 #include <string>
+
+#include "hge.h"
 
 namespace delvora {
 

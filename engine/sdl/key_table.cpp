@@ -93,11 +93,6 @@ const std::array<KeyCodes, SDL_NUM_SCANCODES>& ScancodeTable() {
 
 }  // namespace
 
-int VirtualKeyOf(SDL_Scancode scancode) {
-  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
-  return ScancodeTable()[static_cast<size_t>(scancode)].own;
-}
-
 void HoldKey(SDL_Scancode scancode, KeyTable& keys) {
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
   const KeyCodes& codes = ScancodeTable()[static_cast<size_t>(scancode)];

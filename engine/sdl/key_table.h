@@ -1,17 +1,14 @@
 // key_table.h -- SDL's keyboard state as the game sees it: a table of Windows virtual-key codes
 #pragma once
 
-#include <SDL2/SDL_scancode.h>
-#include <SDL2/SDL_stdinc.h>
+#include <SDL_scancode.h>
+#include <SDL_stdinc.h>
 
 #include <array>
 
 namespace delvora {
 
 using KeyTable = std::array<bool, 256>;
-
-// The virtual-key code of a key by its position on a US keyboard, or 0 for a key without one.
-int VirtualKeyOf(SDL_Scancode scancode);
 
 // Fills keys from SDL's keyboard state (SDL_GetKeyboardState: one byte per scancode, numScancodes of
 // them). Either Shift, Ctrl or Alt key also holds the shared code (16, 17, 18) beside its own.

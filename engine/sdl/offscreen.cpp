@@ -1,5 +1,5 @@
 // offscreen.cpp -- choosing offscreen drawing, and reading or saving the frame drawn last
-#include <SDL2/SDL_image.h>
+#include <SDL_image.h>
 
 #include <cerrno>
 #include <cstdio>

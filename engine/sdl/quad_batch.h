@@ -1,12 +1,12 @@
 // quad_batch.h -- a frame's quads, gathered into runs of one texture and blend mode for SDL
 #pragma once
 
-#include <SDL2/SDL_render.h>
+#include <SDL_render.h>
 
 #include <cstddef>
 #include <vector>
 
-#include <hge.h>
+#include "hge.h"
 
 namespace delvora {
 
@@ -27,8 +27,6 @@ class QuadBatch {
     Clear();
   }
   void Clear();
-  // Runs gathered since the last Draw or Clear: one SDL_RenderGeometry call each.
-  std::size_t RunCount() const { return runs.size(); }
 
  private:
   struct Run {

@@ -1,7 +1,7 @@
 // sdl_engine.cpp -- the SDL2 engine: start and shut-down, the frame loop, textures and drawing
 #include "sdl_engine.h"
 
-#include <SDL2/SDL_image.h>
+#include <SDL_image.h>
 
 #include <climits>
 

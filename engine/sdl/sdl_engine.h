@@ -1,7 +1,7 @@
 // sdl_engine.h -- the engine on SDL2: a window or an offscreen surface, the frame loop, textures
 #pragma once
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <map>

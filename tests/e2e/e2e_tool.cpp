@@ -10,7 +10,6 @@
 #include <SDL_image.h>
 #include <X11/Xlib.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// bench_gridwright.cpp -- times gridwright on a 16384 x 16384 map dense with crossing passages, against a
+// gridwright_bench.cpp -- times gridwright on a 16384 x 16384 map dense with crossing passages, against a
 // baseline that only reads the same description and writes a file of the same size, and reports its peak memory
 #include <spawn.h>
 #include <sys/resource.h>

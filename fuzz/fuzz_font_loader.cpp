@@ -1,4 +1,4 @@
-// font_loader_fuzz.cpp -- feeds any bytes to the font file reader as a description file, with no engine
+// fuzz_font_loader.cpp -- feeds any bytes to the font file reader as a description file, with no engine
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

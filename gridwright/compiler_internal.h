@@ -1,0 +1,23 @@
+// compiler_internal.h -- the compiler's knobs for tests and fuzzing: a cell limit and the output order
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "status.h"
+
+namespace gridwright {
+
+struct Options {
+  uint64_t maxCells = UINT64_MAX;  // larger grids are refused as if they could not be allocated
+  // Look for a combination error before writing anything, as for an output that cannot be emptied
+  // again, even when the output is a regular file.
+  bool checkFirst = false;
+};
+
+// compileGrid of compiler.h under the given options.
+Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                   std::string& message, const Options& options);
+
+}  // namespace gridwright
