@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game_fixture.h"
@@ -37,8 +39,23 @@ TEST_F(ConfigTest, DefaultsWhenOnlyTheMapIsNamed) {
   EXPECT_EQ(State("HGE_WINDOWED"), "true");
   const std::map<GCore::GControl, std::int32_t> defaults = {
       {GCore::GameQuit, 27}, {GCore::MoveLeft, 37}, {GCore::MoveRight, 39},
-      {GCore::MoveUp, 38},   {GCore::MoveDown, 40}, {GCore::MoveFast, 17}};
+      {GCore::MoveUp, 38},   {GCore::MoveDown, 40}, {GCore::MoveFast, 17},
+      {GCore::ScreenUp, 0x21}, {GCore::ScreenDown, 0x22},
+      {GCore::ScreenLeft, 0x10210024},   // Home, or Shift+PageUp
+      {GCore::ScreenRight, 0x10220023}};  // End, or Shift+PageDown
   EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
+}
+
+// The game.cfg the game ships with spells out the defaults by name.
+TEST_F(ConfigTest, ShippedConfigGivesTheDefaults) {
+  Load("");
+  const auto defaults = GCoreTestAccess::Controls(*core);
+  std::ifstream in(SHIPPED_CONFIG);
+  engine->SetFile("game.cfg", std::string(std::istreambuf_iterator<char>(in), {}));
+  GCoreTestAccess::LoadConfig(*core);
+  EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
+  EXPECT_EQ(State("HGE_SCREENWIDTH"), "800");
+  EXPECT_TRUE(engine->LogLines().empty());
 }
 
 TEST_F(ConfigTest, ScreenSettingsGoToTheEngineAsRead) {
@@ -66,33 +83,68 @@ TEST_F(ConfigTest, ReadsInOrderAndControlsOnlyAfterTheMapSettings) {
                        "Ini_GetString data MapGrid", "Ini_GetString controls GameQuit",
                        "Ini_GetString controls MoveLeft", "Ini_GetString controls MoveRight",
                        "Ini_GetString controls MoveUp", "Ini_GetString controls MoveDown",
-                       "Ini_GetString controls MoveFast"}));
+                       "Ini_GetString controls MoveFast", "Ini_GetString controls ScreenUp",
+                       "Ini_GetString controls ScreenDown", "Ini_GetString controls ScreenLeft",
+                       "Ini_GetString controls ScreenRight"}));
 }
 
-// A value scanned like "%i" into MoveFast, whose default is 17.
-struct ScanCase {
+// A value of MoveFast, whose default is 17: a number scanned like "%i", or key names. A value that is
+// neither keeps the default and is named in the log.
+struct ValueCase {
   const char* value;
   std::int32_t binding;
+  bool logged = false;
 };
 
-class ScanTest : public ConfigTest, public ::testing::WithParamInterface<ScanCase> {};
+class ControlValueTest : public ConfigTest, public ::testing::WithParamInterface<ValueCase> {};
 
-TEST_P(ScanTest, ScansLikePercentI) {
-  Load(std::string("[controls]\nMoveFast=") + GetParam().value + "\n");
-  EXPECT_EQ(Binding(GCore::MoveFast), GetParam().binding) << "MoveFast=" << GetParam().value;
+TEST_P(ControlValueTest, GivesTheBindingOrKeepsTheDefault) {
+  const ValueCase& c = GetParam();
+  Load(std::string("[controls]\nMoveFast=") + c.value + "\n");
+  EXPECT_EQ(Binding(GCore::MoveFast), c.binding) << "MoveFast=" << c.value;
+  std::vector<std::string> expectedLog;
+  if (c.logged) {
+    expectedLog.push_back(std::string("game.cfg: [controls] MoveFast=") + c.value +
+                          " is neither a number nor key names; the default binding stays");
+  }
+  EXPECT_EQ(engine->LogLines(), expectedLog) << "MoveFast=" << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, ScanTest,
-    ::testing::Values(ScanCase{"27", 27}, ScanCase{"0x1B", 27}, ScanCase{"0X1b", 27}, ScanCase{"033", 27},
-                      ScanCase{"+27", 27}, ScanCase{"-1", -1}, ScanCase{"-0x10", -16},
-                      ScanCase{"0xFFFFFFFF", -1}, ScanCase{"0xA0250000", static_cast<std::int32_t>(0xA0250000u)},
-                      ScanCase{"4294967296", 0}, ScanCase{"4294967297", 1},
-                      ScanCase{"99999999999", 1215752191}, ScanCase{"-4294967295", 1},
-                      ScanCase{"0x1FFFFFFFF", -1}, ScanCase{"08", 0}, ScanCase{"019", 1},
-                      ScanCase{"0x", 0}, ScanCase{"0xg", 0}, ScanCase{"12abc", 12}, ScanCase{"7 8", 7},
-                      ScanCase{"Ctrl", 17}, ScanCase{"", 17}, ScanCase{"-", 17}, ScanCase{"+x", 17},
-                      ScanCase{"- 5", 17}, ScanCase{"x12", 17}));
+    Numbers, ControlValueTest,
+    ::testing::Values(ValueCase{"27", 27}, ValueCase{"0x1B", 27}, ValueCase{"0X1b", 27}, ValueCase{"033", 27},
+                      ValueCase{"+27", 27}, ValueCase{"-1", -1}, ValueCase{"-0x10", -16},
+                      ValueCase{"0xFFFFFFFF", -1}, ValueCase{"0xA0250000", static_cast<std::int32_t>(0xA0250000u)},
+                      ValueCase{"4294967296", 0}, ValueCase{"4294967297", 1},
+                      ValueCase{"99999999999", 1215752191}, ValueCase{"-4294967295", 1},
+                      ValueCase{"0x1FFFFFFFF", -1}, ValueCase{"08", 0}, ValueCase{"019", 1},
+                      ValueCase{"0x", 0}, ValueCase{"0xg", 0}, ValueCase{"12abc", 12}, ValueCase{"7 8", 7},
+                      ValueCase{"", 17}, ValueCase{"-", 17, true}, ValueCase{"+x", 17, true},
+                      ValueCase{"- 5", 17, true}, ValueCase{"x12", 17, true}));
+
+// Names give the number they stand for; a value that starts as a number stays a number.
+INSTANTIATE_TEST_SUITE_P(
+    Names, ControlValueTest,
+    ::testing::Values(ValueCase{"Alt", 18}, ValueCase{"ctrl", 17}, ValueCase{"Left", 0x25}, ValueCase{"lEFT", 0x25},
+                      ValueCase{"Ctrl+Left", 0x1125}, ValueCase{"Left, A", 0x410025},
+                      ValueCase{"Left, Ctrl+A", 0x11410025}, ValueCase{"Escape, Shift+Q", 0x1051001B},
+                      ValueCase{"Shift+Q, Escape", 0x001B1051}, ValueCase{"q", 0x51}, ValueCase{"z", 0x5A},
+                      ValueCase{"Shift+1", 0x1031}, ValueCase{"Left,9", 0x390025}, ValueCase{"1", 1},
+                      ValueCase{"0, Left", 0}, ValueCase{"F1", 0x70}, ValueCase{"f12", 0x7B},
+                      ValueCase{"Space", 0x20}, ValueCase{"Backspace", 0x08},
+                      ValueCase{"Tab , shift + tab", 0x10090009},
+                      ValueCase{"PageUp, PageDown", 0x220021}, ValueCase{"Home, End", 0x230024},
+                      ValueCase{"Insert, Delete", 0x2E002D}, ValueCase{"Enter", 0x0D},
+                      ValueCase{"Alt+F4, Up", 0x261273}));
+
+// Text that is neither: the whole value is refused, not its readable part.
+INSTANTIATE_TEST_SUITE_P(
+    Neither, ControlValueTest,
+    ::testing::Values(ValueCase{"Lfet", 17, true}, ValueCase{"Esc", 17, true}, ValueCase{"F13", 17, true},
+                      ValueCase{"F0", 17, true}, ValueCase{"Left A", 17, true}, ValueCase{"Left,", 17, true},
+                      ValueCase{", Left", 17, true}, ValueCase{"Left, A, B", 17, true},
+                      ValueCase{"Shift+", 17, true}, ValueCase{"Ctrl+Alt+Delete", 17, true},
+                      ValueCase{"Left+", 17, true}, ValueCase{"%s%n", 17, true}));
 
 TEST_F(ConfigTest, AbsentControlKeepsItsDefault) {
   Load("[controls]\nGameQuit=0x51\n");

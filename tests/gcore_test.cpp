@@ -139,7 +139,7 @@ class GCoreFrameTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    SetUpGame(PatternGrid(100, 100));
+    SetUpGame(grid);
     core = std::make_unique<GCore>();
     GCoreTestAccess::LoadConfig(*core);
     ASSERT_TRUE(core->GetHGE()->System_Initiate());
@@ -161,6 +161,7 @@ class GCoreFrameTest : public GameTest {
   float X() { return GCoreTestAccess::CenterX(*core); }
   float Y() { return GCoreTestAccess::CenterY(*core); }
 
+  std::string grid = PatternGrid(100, 100);
   std::unique_ptr<GCore> core;
 };
 
@@ -203,6 +204,65 @@ INSTANTIATE_TEST_SUITE_P(
                                93.74f, 50},
                       MoveCase{"FastUpAndDown", {HGEK_CTRL, HGEK_UP, HGEK_DOWN}, 0.1f, 50, 50, 50, 95.3025f},
                       MoveCase{"FastAloneOnlyClamps", {HGEK_CTRL}, 0.1f, 0, 99, 6.26f, 95.3025f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A map wider and taller than 1000 cells: a jump goes to its far edges, never short of them or back.
+class GCoreLargeMapTest : public GCoreFrameTest {
+ protected:
+  GCoreLargeMapTest() { grid = GridBytes(1500, 1200, std::vector<int>(1500 * 1200, 1)); }
+};
+
+TEST_F(GCoreLargeMapTest, JumpsReachTheFarEdges) {
+  const float right = static_cast<float>(1500 - 6.25 - 0.01f);
+  const float bottom = static_cast<float>(1200 - 4.6875 - 0.01f);
+  Frame({HGEK_CTRL, HGEK_RIGHT}, 0.1f, 1005, 600);
+  EXPECT_EQ(X(), right);
+  Frame({HGEK_CTRL, HGEK_DOWN}, 0.1f, 700, 1100);
+  EXPECT_EQ(Y(), bottom);
+  Frame({HGEK_CTRL, HGEK_LEFT, HGEK_UP}, 0.1f, 1400, 1100);
+  EXPECT_EQ(X(), 6.26f);
+  EXPECT_EQ(Y(), 4.6975f);
+}
+
+// Screen moves, frame by frame from the centre (50, 50): a screen is 12.5 x 9.375 cells.
+struct ScreenMoveCase {
+  const char* name;
+  std::vector<std::vector<int>> frames;  // the keys held in each frame
+  float x, y;
+};
+
+class GCoreScreenMoveTest : public GCoreFrameTest, public ::testing::WithParamInterface<ScreenMoveCase> {};
+
+TEST_P(GCoreScreenMoveTest, MovesOncePerPress) {
+  const ScreenMoveCase& c = GetParam();
+  GCoreTestAccess::CenterX(*core) = 50.0f;
+  GCoreTestAccess::CenterY(*core) = 50.0f;
+  for (const auto& keys : c.frames) {
+    engine->SetFrameState({.keys = keys, .delta = 0.0f});
+    ASSERT_FALSE(GCore::FrameFunc());
+  }
+  EXPECT_EQ(X(), c.x);
+  EXPECT_EQ(Y(), c.y);
+}
+
+constexpr int kShift = HGEK_SHIFT;
+constexpr int kPgUp = HGEK_PGUP;
+constexpr int kPgDn = HGEK_PGDN;
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, GCoreScreenMoveTest,
+    ::testing::Values(ScreenMoveCase{"PageDown", {{kPgDn}}, 50, 59.375f},
+                      ScreenMoveCase{"PageUp", {{kPgUp}}, 50, 40.625f},
+                      ScreenMoveCase{"HeldMovesOnce", {{kPgDn}, {kPgDn}, {kPgDn}}, 50, 59.375f},
+                      ScreenMoveCase{"PressedTwice", {{kPgDn}, {}, {kPgDn}}, 50, 68.75f},
+                      ScreenMoveCase{"ShiftPageUpGoesLeftOnly", {{kShift, kPgUp}}, 37.5f, 50},
+                      ScreenMoveCase{"ShiftFirstThenPageDown", {{kShift}, {kShift, kPgDn}, {kShift, kPgDn}}, 62.5f, 50},
+                      ScreenMoveCase{"ShiftLetGoKeepsPageDownHeld", {{kShift, kPgDn}, {kPgDn}}, 62.5f, 50},
+                      ScreenMoveCase{"Home", {{HGEK_HOME}}, 37.5f, 50},
+                      ScreenMoveCase{"End", {{HGEK_END}}, 62.5f, 50},
+                      ScreenMoveCase{"HomeThenPageUpWhileHeld", {{HGEK_HOME}, {HGEK_HOME, kPgUp}}, 37.5f, 40.625f},
+                      ScreenMoveCase{"StopsAtTheEdge", {{kPgUp}, {}, {kPgUp}, {}, {kPgUp}, {}, {kPgUp}, {}, {kPgUp}},
+                                     50, 4.6975f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GCoreFrameTest, OneSecondOfLeftMovesFiveCellsWhateverTheFrameRate) {

@@ -191,11 +191,44 @@ TEST_F(MapRenderTest, WindowBetweenCellsDrawsAPartialExtraColumnAndRow) {
   ExpectWindow(*map, Draw(50.5f, 35.0f), 44, 56, 30, 39, -16, -20);
 }
 
-// Maps no larger than the screen: each cell where it falls, nothing read outside the grid.
-TEST_F(MapRenderTest, SmallMapDrawsEachCellOnce) {
-  Prepare(800, 600, PatternGrid(3, 2));
-  // Clamped to (-3.26, -2.6975): the map's right and bottom edges stay on screen.
-  ExpectWindow(*map, Draw(0, 0), 0, 2, 0, 1, 608, 472);
+// Maps no larger than the screen on an axis are drawn whole and centred on it, wherever the centre
+// is; nothing outside the grid is read.
+struct SmallMapCase {
+  const char* name;
+  int screenW, screenH;
+  std::uint32_t gridW, gridH;
+  int c1, r1;     // the last column and row drawn; the first are 0
+  float sx, sy;   // screen position of cell (0, 0)
+};
+
+class SmallMapTest : public MapRenderTest, public ::testing::WithParamInterface<SmallMapCase> {};
+
+TEST_P(SmallMapTest, DrawsCentred) {
+  const SmallMapCase& c = GetParam();
+  Prepare(c.screenW, c.screenH, PatternGrid(c.gridW, c.gridH));
+  ExpectWindow(*map, Draw(0, 0), 0, c.c1, 0, c.r1, c.sx, c.sy);
+  ExpectWindow(*map, Draw(1e9f, -1e9f, false), 0, c.c1, 0, c.r1, c.sx, c.sy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, SmallMapTest,
+    ::testing::Values(SmallMapCase{"ThreeByTwo", 800, 600, 3, 2, 2, 1, 304, 236},
+                      SmallMapCase{"FiveByThree", 800, 600, 5, 3, 4, 2, 240, 204},
+                      SmallMapCase{"OneCell", 801, 601, 1, 1, 0, 0, 368, 268},
+                      SmallMapCase{"ExactlyTheScreen", 640, 448, 10, 7, 9, 6, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A map smaller than the screen on one axis only is centred on that axis and scrolls on the other.
+TEST_F(MapRenderTest, NarrowAndTallMapScrollsUpAndDownOnly) {
+  Prepare(800, 600, PatternGrid(5, 100));
+  ExpectWindow(*map, Draw(0, 0), 0, 4, 0, 9, 240, 0);
+  ExpectWindow(*map, Draw(1e6f, 1e6f), 0, 4, 90, 99, 240, -39);
+}
+
+TEST_F(MapRenderTest, LowAndWideMapScrollsSidewaysOnly) {
+  Prepare(800, 600, PatternGrid(100, 3));
+  ExpectWindow(*map, Draw(50.5f, 0), 44, 56, 0, 2, -16, 204);
+  ExpectWindow(*map, Draw(-1e30f, 1e30f, false), 0, 6, 0, 2, 400, 204);
 }
 
 TEST_F(MapRenderTest, EmptyMapsDrawNothing) {

@@ -1,9 +1,10 @@
-// gconfig.cpp -- reading game.cfg: screen mode, map files and the six control bindings
+// gconfig.cpp -- reading game.cfg: screen mode, map files and the control bindings
 #include <cctype>
 #include <cstdint>
 
 #include "gcore.h"
 #include "gexception.h"
+#include "gkeynames.h"
 
 namespace {
 
@@ -14,11 +15,24 @@ struct ControlDefault {
   std::int32_t binding;
 };
 
+// A binding of a main key, a key held with it, and an alternative chord of the same form.
+constexpr std::int32_t Binding(int main, int held = 0, int altMain = 0, int altHeld = 0) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(main | held << 8 | altMain << 16) |
+                                   static_cast<std::uint32_t>(altHeld) << 24);
+}
+
 // Read in this order; the bindings are virtual-key codes.
 constexpr ControlDefault kControlDefaults[] = {
-    {GCore::GameQuit, "GameQuit", HGEK_ESCAPE}, {GCore::MoveLeft, "MoveLeft", HGEK_LEFT},
-    {GCore::MoveRight, "MoveRight", HGEK_RIGHT}, {GCore::MoveUp, "MoveUp", HGEK_UP},
-    {GCore::MoveDown, "MoveDown", HGEK_DOWN},   {GCore::MoveFast, "MoveFast", HGEK_CTRL},
+    {GCore::GameQuit, "GameQuit", HGEK_ESCAPE},
+    {GCore::MoveLeft, "MoveLeft", HGEK_LEFT},
+    {GCore::MoveRight, "MoveRight", HGEK_RIGHT},
+    {GCore::MoveUp, "MoveUp", HGEK_UP},
+    {GCore::MoveDown, "MoveDown", HGEK_DOWN},
+    {GCore::MoveFast, "MoveFast", HGEK_CTRL},
+    {GCore::ScreenUp, "ScreenUp", HGEK_PGUP},
+    {GCore::ScreenDown, "ScreenDown", HGEK_PGDN},
+    {GCore::ScreenLeft, "ScreenLeft", Binding(HGEK_HOME, 0, HGEK_PGUP, HGEK_SHIFT)},
+    {GCore::ScreenRight, "ScreenRight", Binding(HGEK_END, 0, HGEK_PGDN, HGEK_SHIFT)},
 };
 
 int DigitValue(char c) {
@@ -30,8 +44,9 @@ int DigitValue(char c) {
 
 // Scans an integer the way "%i" does: white space, an optional sign, then hexadecimal after "0x",
 // octal after "0", decimal otherwise. The number wraps modulo 2^32 and a minus sign negates those
-// 32 bits, so "0xFFFFFFFF" and "-1" both give all bits set. Leaves value alone when no digit is read.
-void ScanInt(const char* text, std::int32_t& value) {
+// 32 bits, so "0xFFFFFFFF" and "-1" both give all bits set. Returns false, leaving value alone, when
+// no digit is read.
+bool ScanInt(const char* text, std::int32_t& value) {
   const char* p = text;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
   const bool negative = *p == '-';
@@ -44,10 +59,18 @@ void ScanInt(const char* text, std::int32_t& value) {
       p += 2;
     }
   }
-  if (DigitValue(*p) >= static_cast<int>(base)) return;
+  if (DigitValue(*p) >= static_cast<int>(base)) return false;
   std::uint32_t number = 0;
   for (; DigitValue(*p) < static_cast<int>(base); ++p) number = number * base + DigitValue(*p);
   value = static_cast<std::int32_t>(negative ? 0u - number : number);
+  return true;
+}
+
+bool Blank(const std::string& text) {
+  for (char c : text) {
+    if (!std::isspace(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
 }
 
 // Copies an INI string at once, since the engine reuses its buffer.
@@ -72,8 +95,13 @@ void GCore::LoadConfig() {
   }
 }
 
+// A value that starts as a number is read as one, as it always was ("1" is the number 1, not the
+// key); otherwise it may be key names. An absent or empty value keeps the default silently.
 std::int32_t GCore::ReadControl(const char* name, std::int32_t defaultBinding) {
+  const std::string text = ReadString(hge, "controls", name);
   std::int32_t value = defaultBinding;
-  ScanInt(ReadString(hge, "controls", name).c_str(), value);
+  if (ScanInt(text.c_str(), value) || Blank(text) || GParseKeyNames(text, value)) return value;
+  hge->System_Log("game.cfg: [controls] %s=%s is neither a number nor key names; the default binding stays",
+                  name, text.c_str());
   return value;
 }

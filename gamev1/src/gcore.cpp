@@ -11,9 +11,19 @@ namespace {
 
 GCore* instance = nullptr;
 
-// Camera speed in cells per second, and the far target of a fast jump in cells.
+// Camera speed in cells per second.
 constexpr float kScrollSpeed = 5.0f;
-constexpr float kJumpFar = 1000.0f;
+
+// The screen moves: the direction each takes, in screens.
+struct ScreenMove {
+  GCore::GControl control;
+  float dx;
+  float dy;
+};
+constexpr ScreenMove kScreenMoves[] = {
+    {GCore::ScreenUp, 0, -1}, {GCore::ScreenDown, 0, 1}, {GCore::ScreenLeft, -1, 0}, {GCore::ScreenRight, 1, 0}};
+
+unsigned Bit(GCore::GControl control) { return 1u << (control - GCore::ScreenUp); }
 
 }  // namespace
 
@@ -105,18 +115,42 @@ bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
   if (IsActive(MoveFast)) {
+    // The far edges as targets; the clamp then brings the centre just inside them.
+    const float farX = map ? static_cast<float>(map->GetWidth()) : 0.0f;
+    const float farY = map ? static_cast<float>(map->GetHeight()) : 0.0f;
     if (IsActive(MoveLeft)) centerX = 0.0f;
-    if (IsActive(MoveRight)) centerX = kJumpFar;
+    if (IsActive(MoveRight)) centerX = farX;
     if (IsActive(MoveUp)) centerY = 0.0f;
-    if (IsActive(MoveDown)) centerY = kJumpFar;
+    if (IsActive(MoveDown)) centerY = farY;
   } else {
     if (IsActive(MoveLeft)) centerX = centerX - kScrollSpeed * dt;
     if (IsActive(MoveRight)) centerX = centerX + kScrollSpeed * dt;
     if (IsActive(MoveUp)) centerY = centerY - kScrollSpeed * dt;
     if (IsActive(MoveDown)) centerY = centerY + kScrollSpeed * dt;
   }
+  MoveByScreens();
   if (map) map->ClampCenter(&centerX, &centerY);
   return false;
+}
+
+// A screen move acts in the frame its control turns active, so holding the key moves once. The
+// default sideways chords contain the up and down keys (Shift+PageUp holds PageUp), so when a
+// sideways and an up or down move begin in the same frame, only the sideways one acts.
+void GCore::MoveByScreens() {
+  unsigned active = 0;
+  for (const ScreenMove& move : kScreenMoves) {
+    if (IsActive(move.control)) active |= Bit(move.control);
+  }
+  unsigned pressed = active & ~screenMovesHeld;
+  screenMovesHeld = active;
+  if (pressed & (Bit(ScreenLeft) | Bit(ScreenRight))) pressed &= ~(Bit(ScreenUp) | Bit(ScreenDown));
+  const float screenW = static_cast<float>(GetScreenWidth()) / GMap::cellSize;
+  const float screenH = static_cast<float>(GetScreenHeight()) / GMap::cellSize;
+  for (const ScreenMove& move : kScreenMoves) {
+    if (!(pressed & Bit(move.control))) continue;
+    centerX = centerX + move.dx * screenW;
+    centerY = centerY + move.dy * screenH;
+  }
 }
 
 // The target is not cleared first: the map's cells are the whole picture beneath the two text lines.

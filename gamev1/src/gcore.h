@@ -22,6 +22,11 @@ class GCore {
     MoveUp = 4,
     MoveDown = 5,
     MoveFast = 6,
+    // A screen at a time, once per press.
+    ScreenUp = 7,
+    ScreenDown = 8,
+    ScreenLeft = 9,
+    ScreenRight = 10,
   };
 
   // --- gcore.cpp: life, run sequence, resources, key matching, frame update and drawing
@@ -70,6 +75,7 @@ class GCore {
   bool IsControlActive(std::int32_t binding) const;
   bool IsActive(GControl control) const;
   bool Update();
+  void MoveByScreens();
   void Draw();
 
   // Bindings by control, read by gconfig.cpp.
@@ -79,6 +85,8 @@ class GCore {
   GMap* map = nullptr;
   float centerX = 0.0f;
   float centerY = 0.0f;
+  // The screen moves active in the previous frame, one bit per control from ScreenUp on.
+  unsigned screenMovesHeld = 0;
 };
 
 // Runs one game as the entry function does: builds the GCore, runs it, and reports a GException

@@ -51,10 +51,7 @@ std::uint32_t MapPixel(float value) {
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(pixels));
 }
 
-// The cells [first, last] of one axis that the screen span [start, start + 2 * half] covers, and
-// the screen position of the first. start is the window's edge in map pixels, computed in 32-bit
-// unsigned arithmetic; read as signed, it lies before the map only for a map smaller than the
-// screen, and then the cells outside the grid are cut off rather than read.
+// The cells [first, last] of one axis that the screen shows, and the screen position of the first.
 struct Span {
   std::int64_t first;
   std::int64_t last;
@@ -67,9 +64,19 @@ std::int64_t CellOf(std::int64_t p) {
   return p >= 0 ? p / size : -((-p + size - 1) / size);
 }
 
-Span CellSpan(std::uint32_t start, std::uint32_t half, std::uint32_t cells) {
-  const std::int64_t edge = static_cast<std::int32_t>(start);
+// One axis of the window around centre c (in cells) on a screen of `screen` pixels over `cells`
+// cells. A map that fits on the screen is drawn whole and centred, whatever the centre. A larger
+// one shows the span [start, start + 2 * (screen div 2)] in map pixels, start computed in 32-bit
+// unsigned arithmetic; read as signed, start lies before the map only for a centre the clamp has not
+// seen, and the cells outside the grid are then cut off rather than read.
+Span CellSpan(float c, std::uint32_t screen, std::uint32_t cells) {
   const std::int64_t size = GMap::cellSize;
+  const std::int64_t mapPixels = static_cast<std::int64_t>(cells) * size;
+  if (mapPixels <= screen) {
+    return {0, static_cast<std::int64_t>(cells) - 1, static_cast<float>((screen - mapPixels) / 2)};
+  }
+  const std::uint32_t half = screen / 2;
+  const std::int64_t edge = static_cast<std::int32_t>(MapPixel(c) - half);
   Span span{CellOf(edge), CellOf(edge + 2 * static_cast<std::int64_t>(half)), 0.0f};
   span.first = std::max<std::int64_t>(span.first, 0);
   span.last = std::min<std::int64_t>(span.last, static_cast<std::int64_t>(cells) - 1);
@@ -113,10 +120,8 @@ void GMap::ClampCenter(float* x, float* y) const {
 void GMap::Render(float x, float y) {
   if (!tileQuads) return;
   const GCore* core = GCore::Instance();
-  const std::uint32_t halfW = static_cast<std::uint32_t>(core->GetScreenWidth()) / 2;
-  const std::uint32_t halfH = static_cast<std::uint32_t>(core->GetScreenHeight()) / 2;
-  const Span columns = CellSpan(MapPixel(x) - halfW, halfW, gridWidth);
-  const Span rows = CellSpan(MapPixel(y) - halfH, halfH, gridHeight);
+  const Span columns = CellSpan(x, static_cast<std::uint32_t>(core->GetScreenWidth()), gridWidth);
+  const Span rows = CellSpan(y, static_cast<std::uint32_t>(core->GetScreenHeight()), gridHeight);
   HGE* hge = core->GetHGE();
   float sy = rows.screen;
   for (std::int64_t r = rows.first; r <= rows.last; ++r, sy += cellSize) {

@@ -1,8 +1,11 @@
 // e2e_tool.cpp -- helper of the end-to-end tests: checks screenshots of the game against its data, and
 // asks the game's window to close as its close button would
 //
-//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last   the map as the clamp shows it at the start
-//                                                            (first) or after jumping to the bottom-right
+//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|right
+//                                                            the map as the game shows it at the start
+//                                                            (first), after jumping to the bottom-right
+//                                                            (last) or to the right edge (right)
+//   e2e_tool grid <width> <height> <out.grid>                writes a grid whose cell (x, y) is (x + y) % 24
 //   e2e_tool shift <before.png> <after.png> <min> <max>      the map moved left by min to max pixels
 //   e2e_tool close <window id>                               sends the window manager's close request
 //   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
@@ -10,6 +13,8 @@
 #include <SDL_image.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,18 +87,39 @@ struct View {
   long originX = 0, originY = 0;
 };
 
-View ViewFor(float x, float y, int screenW, int screenH) {
-  long px = static_cast<long>(64.0 * x), py = static_cast<long>(64.0 * y);
-  return {screenW / 2 - px, screenH / 2 - py};
+// One axis: a map that fits on the screen is centred on it, a larger one drawn around the centre.
+long Origin(float centre, int screen, unsigned cells) {
+  long mapPixels = static_cast<long>(cells) * kCell;
+  if (mapPixels <= screen) return (screen - mapPixels) / 2;
+  return screen / 2 - static_cast<long>(64.0 * centre);
 }
 
-// The map pixel shown at screen pixel (sx, sy), or -1 outside the map.
-long long MapPixel(const Grid& grid, const Picture& atlas, const View& view, int sx, int sy) {
+View ViewFor(float x, float y, int screenW, int screenH, const Grid& grid) {
+  return {Origin(x, screenW, grid.width), Origin(y, screenH, grid.height)};
+}
+
+// The colour shown at screen pixel (sx, sy): the map's, or the cleared screen's black beyond it.
+std::uint32_t MapPixel(const Grid& grid, const Picture& atlas, const View& view, int sx, int sy) {
   long mx = sx - view.originX, my = sy - view.originY;
-  if (mx < 0 || my < 0 || mx >= static_cast<long>(grid.width) * kCell || my >= static_cast<long>(grid.height) * kCell) return -1;
+  if (mx < 0 || my < 0 || mx >= static_cast<long>(grid.width) * kCell || my >= static_cast<long>(grid.height) * kCell) return 0;
   unsigned code = grid.codes[(my / kCell) * grid.width + mx / kCell];
-  if (code >= 24) return -1;
+  if (code >= 24) return 0;
   return atlas.At(code % 4 * kCell + mx % kCell, code / 4 * kCell + my % kCell);
+}
+
+// Whether every screen pixel outside the map and clear of the text is black.
+bool BlackAround(const Picture& shot, const Grid& grid, const View& view) {
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      long mx = x - view.originX, my = y - view.originY;
+      bool onMap = mx >= 0 && my >= 0 && mx < static_cast<long>(grid.width) * kCell &&
+                   my < static_cast<long>(grid.height) * kCell;
+      if (onMap || (y < kTextBottom && x < kTextRight) || shot.At(x, y) == 0) continue;
+      std::fprintf(stderr, "screen pixel (%d, %d) beyond the map is %06X, not black\n", x, y, shot.At(x, y));
+      return false;
+    }
+  }
+  return true;
 }
 
 // Compares every cell wholly on screen and clear of the text with its atlas picture.
@@ -107,10 +133,10 @@ int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, co
       if (!whole || underText) continue;
       for (int y = 0; y < kCell; ++y) {
         for (int x = 0; x < kCell; ++x) {
-          long long want = MapPixel(grid, atlas, view, left + x, top + y);
+          std::uint32_t want = MapPixel(grid, atlas, view, left + x, top + y);
           std::uint32_t got = shot.At(left + x, top + y);
           if (want != got) {
-            std::fprintf(stderr, "cell (%u, %u), code %u: screen pixel (%ld, %ld) is %06X, atlas has %06llX\n", c, r,
+            std::fprintf(stderr, "cell (%u, %u), code %u: screen pixel (%ld, %ld) is %06X, atlas has %06X\n", c, r,
                          grid.codes[r * grid.width + c], left + x, top + y, got, want);
             return -1;
           }
@@ -138,16 +164,19 @@ int Cells(char** argv) {
     std::fprintf(stderr, "cannot read %s, %s or %s\n", argv[2], argv[3], argv[4]);
     return 2;
   }
-  bool last = std::string(argv[5]) == "last";
-  float x = last ? 1000.0f : 0.0f, y = last ? 1000.0f : 0.0f;
+  // A jump aims at the map's far edge; the clamp brings the centre back inside.
+  std::string where = argv[5];
+  float x = where == "first" ? 0.0f : static_cast<float>(grid.width);
+  float y = where == "last" ? static_cast<float>(grid.height) : 0.0f;
   Clamp(x, y, shot.width, shot.height, grid);
-  View view = ViewFor(x, y, shot.width, shot.height);
+  View view = ViewFor(x, y, shot.width, shot.height, grid);
   int compared = CompareCells(shot, grid, atlas, view);
-  if (compared < 0) return 1;
+  if (compared < 0 || !BlackAround(shot, grid, view)) return 1;
   int centreInk = Ink(shot, grid, atlas, view, 10, 30), fpsInk = Ink(shot, grid, atlas, view, 30, 50);
   std::printf("centre (%f, %f): %d cells match the atlas; text ink %d and %d pixels\n", x, y, compared, centreInk,
               fpsInk);
-  bool enoughCells = compared >= (shot.width / kCell - 1) * (shot.height / kCell - 2);
+  long cellsOnScreen = (shot.width / kCell - 1) * (shot.height / kCell - 2);
+  bool enoughCells = compared >= std::min(cellsOnScreen, static_cast<long>(grid.width) * grid.height);
   return enoughCells && centreInk >= 50 && fpsInk >= 20 ? 0 : 1;
 }
 
@@ -196,6 +225,21 @@ int Close(char** argv) {
   return sent ? 0 : 1;
 }
 
+int WriteGrid(char** argv) {
+  unsigned width = std::strtoul(argv[2], nullptr, 10), height = std::strtoul(argv[3], nullptr, 10);
+  if (width > 65535 || height > 65535) {
+    std::fprintf(stderr, "a grid is at most 65535 x 65535 cells\n");
+    return 2;
+  }
+  std::string bytes = {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < width; ++x) bytes += static_cast<char>((x + y) % 24);
+  }
+  std::ofstream out(argv[4], std::ios::binary);
+  out << bytes;
+  return out.flush() ? 0 : 1;
+}
+
 int Pieces(char** argv) {
   Grid grid;
   if (!LoadGrid(argv[2], grid)) {
@@ -219,6 +263,7 @@ constexpr Command kCommands[] = {
     {"cells", 4, Cells},
     {"shift", 4, Shift},
     {"close", 1, Close},
+    {"grid", 3, WriteGrid},
     {"pieces", 1, Pieces},
 };
 
@@ -228,6 +273,6 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|close|pieces ... (see the file's opening comment)\n", argv[0]);
+  std::fprintf(stderr, "usage: %s cells|shift|close|grid|pieces ... (see the file's opening comment)\n", argv[0]);
   return 2;
 }
