@@ -14,6 +14,8 @@ delvora_find_module(SDL2 sdl2)
 delvora_find_module(SDL2_IMAGE SDL2_image)
 delvora_find_module(INIH inih)
 delvora_find_module(FREETYPE freetype2)
+# The game loads and watches its map on threads of its own.
+find_package(Threads REQUIRED)
 
 if(DELVORA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "gcore.h"
 #include "gcore_access.h"
 #include "gmap.h"
+#include "gmaploop.h"
 #include "recording_engine.h"
 
 // Bytes of a grid file: 16-bit width and height, little-endian, then the given cell bytes.
@@ -30,6 +32,18 @@ inline std::string PatternGrid(std::uint32_t width, std::uint32_t height) {
     for (std::uint32_t x = 0; x < width; ++x) bytes += static_cast<char>((x + y) % 24);
   }
   return bytes;
+}
+
+// A font whose glyph for character c is the one-texel column c of a 256-texel-wide texture, so the
+// text drawn can be read back from the quads' texture coordinates.
+inline std::string DecodingFont() {
+  std::string text = "[HGEFONT]\nBitmap=decode.png\n";
+  char line[64];
+  for (int c = 32; c < 127; ++c) {
+    std::snprintf(line, sizeof line, "Char=%02X,%d,0,1,8,0,0\n", c, c);
+    text += line;
+  }
+  return text;
 }
 
 // Each case runs on a new recording engine, inside its own scratch directory (the grid is read

@@ -275,18 +275,6 @@ TEST_F(GCoreFrameTest, OneSecondOfLeftMovesFiveCellsWhateverTheFrameRate) {
   }
 }
 
-// A font whose glyph for character c is the one-texel column c of a 256-texel-wide texture, so the
-// text drawn can be read back from the quads' texture coordinates.
-std::string DecodingFont() {
-  std::string text = "[HGEFONT]\nBitmap=decode.png\n";
-  char line[64];
-  for (int c = 32; c < 127; ++c) {
-    std::snprintf(line, sizeof line, "Char=%02X,%d,0,1,8,0,0\n", c, c);
-    text += line;
-  }
-  return text;
-}
-
 class GCoreTextTest : public GCoreFrameTest {
  protected:
   void SetUp() override {

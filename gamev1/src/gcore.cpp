@@ -5,6 +5,7 @@
 
 #include "gexception.h"
 #include "gmap.h"
+#include "gmaploop.h"
 #include "hgefont.h"
 
 namespace {
@@ -27,7 +28,7 @@ unsigned Bit(GCore::GControl control) { return 1u << (control - GCore::ScreenUp)
 
 }  // namespace
 
-GCore::GCore() {
+GCore::GCore() : mapLoop(std::make_unique<GMapLoop>()) {
   instance = this;
   centerY = 0.0f;
   centerX = 0.0f;
@@ -42,6 +43,8 @@ GCore::~GCore() {
 }
 
 GCore* GCore::Instance() { return instance; }
+
+void GCore::PlayMap(const std::string& given, const std::string& absolute) { mapLoop->SetArgument(given, absolute); }
 
 int GCore::GetScreenWidth() const { return hge->System_GetState(HGE_SCREENWIDTH); }
 int GCore::GetScreenHeight() const { return hge->System_GetState(HGE_SCREENHEIGHT); }
@@ -69,7 +72,7 @@ int GCore::Run() {
     throw GException((std::string("Game start error: ") + hge->System_GetErrorMessage()).c_str());
   }
   LoadResources();
-  hge->System_Start();
+  if (!leftWhileLoading) hge->System_Start();
   FreeResources();
   return 0;
 }
@@ -77,11 +80,18 @@ int GCore::Run() {
 void GCore::LoadResources() {
   map = new GMap();
   map->LoadTexture();
-  map->LoadGrid("data\\" + mapGrid);
-  font = new hgeFont("data\\font1.fnt");
+  mapLoop->Begin(mapGrid);
+  leftWhileLoading = !mapLoop->Finish(*map, [this] { return LoadFont(); }, [this] { return IsActive(GameQuit); });
+  LoadFont();
+}
+
+hgeFont* GCore::LoadFont() {
+  if (!font) font = new hgeFont("data\\font1.fnt");
+  return font;
 }
 
 void GCore::FreeResources() {
+  mapLoop->Stop();
   delete font;
   font = nullptr;
   delete map;
@@ -129,6 +139,7 @@ bool GCore::Update() {
     if (IsActive(MoveDown)) centerY = centerY + kScrollSpeed * dt;
   }
   MoveByScreens();
+  if (map) mapLoop->Update(*map, dt);
   if (map) map->ClampCenter(&centerX, &centerY);
   return false;
 }
@@ -161,11 +172,13 @@ void GCore::Draw() {
     font->printf(10, 10, 0, "Center: %f, %f", static_cast<double>(centerX), static_cast<double>(centerY));
     font->printf(10, 30, 0, "FPS:%d", hge->Timer_GetFPS());
   }
+  mapLoop->Draw(font);
   hge->Gfx_EndScene();
 }
 
-int GRunGame(void (*showError)(const char* text)) {
+int GRunGame(void (*showError)(const char* text), const char* mapGiven, const char* mapPath) {
   GCore core;
+  if (mapGiven && mapPath) core.PlayMap(mapGiven, mapPath);
   try {
     return core.Run();
   } catch (const GException& e) {

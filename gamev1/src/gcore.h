@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "hge.h"
 
 class GMap;
+class GMapLoop;
 class hgeFont;
 
 // The one game object. Construction registers it globally and prepares the engine; Run plays the
@@ -40,6 +42,9 @@ class GCore {
   // after the quit control; every failure leaves as a GException.
   int Run();
 
+  // Plays this map instead of the MapGrid setting's grid: given as typed, and absolute.
+  void PlayMap(const std::string& given, const std::string& absolute);
+
   // The global game object, or null when none exists.
   static GCore* Instance();
   HGE* GetHGE() const { return hge; }
@@ -71,6 +76,8 @@ class GCore {
   void DoneEngine();
   void LoadResources();
   void FreeResources();
+  // The font, created on first use: the loading screen may need it before the map is there.
+  hgeFont* LoadFont();
   // Whether a binding's chord, or its alternative, is held in this frame.
   bool IsControlActive(std::int32_t binding) const;
   bool IsActive(GControl control) const;
@@ -87,8 +94,11 @@ class GCore {
   float centerY = 0.0f;
   // The screen moves active in the previous frame, one bit per control from ScreenUp on.
   unsigned screenMovesHeld = 0;
+  std::unique_ptr<GMapLoop> mapLoop;
+  bool leftWhileLoading = false;
 };
 
 // Runs one game as the entry function does: builds the GCore, runs it, and reports a GException
-// with the log line "EXCEPTION: %s" and showError(text). Returns the process exit code.
-int GRunGame(void (*showError)(const char* text));
+// with the log line "EXCEPTION: %s" and showError(text). Returns the process exit code. A map named
+// on the command line comes as typed (mapGiven) and absolute (mapPath); null for none.
+int GRunGame(void (*showError)(const char* text), const char* mapGiven = nullptr, const char* mapPath = nullptr);

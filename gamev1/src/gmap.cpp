@@ -15,6 +15,7 @@
 namespace {
 
 constexpr char kShortGrid[] = "Cannot read grid dimentions";
+constexpr char kCancelled[] = "Grid loading cancelled";
 // Cells are read in blocks of this many bytes rather than one library call per byte.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
@@ -59,7 +60,7 @@ GMap::~GMap() {
   }
 }
 
-void GMap::LoadGrid(const std::string& path) {
+void GMap::LoadGrid(const std::string& path, GLoadProgress* progress) {
   FilePtr file = OpenGrid(path);
   if (!file) throw GException(("Cannot load grid from " + path).c_str());
   Clear();
@@ -67,7 +68,19 @@ void GMap::LoadGrid(const std::string& path) {
   std::uint32_t height = 0;
   if (!ReadU16(file.get(), width) || !ReadU16(file.get(), height)) throw GException(kShortGrid);
   Allocate(width, height);
-  ReadCells(file.get());
+  ReadCells(file.get(), progress);
+}
+
+void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles) {
+  Clear();
+  Allocate(width, height);
+  StoreTiles(0, tiles, static_cast<std::size_t>(width) * height);
+}
+
+void GMap::SwapGrid(GMap& other) {
+  std::swap(gridWidth, other.gridWidth);
+  std::swap(gridHeight, other.gridHeight);
+  std::swap(cells, other.cells);
 }
 
 // Fresh cells hold tile 0 and no objects. The zeroed pages of a large grid are only committed as
@@ -85,24 +98,27 @@ void GMap::Allocate(std::uint32_t width, std::uint32_t height) {
   gridHeight = height;
 }
 
-void GMap::ReadCells(std::FILE* file) {
+void GMap::ReadCells(std::FILE* file, GLoadProgress* progress) {
   unsigned char block[kReadBlock];
-  std::uint64_t remaining = static_cast<std::uint64_t>(gridWidth) * gridHeight;
-  std::uint32_t x = 0;
-  std::uint32_t y = 0;
-  while (remaining > 0) {
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kReadBlock));
+  const std::uint64_t total = static_cast<std::uint64_t>(gridWidth) * gridHeight;
+  std::uint64_t done = 0;
+  while (done < total) {
+    if (progress && progress->cancel.load(std::memory_order_relaxed)) throw GException(kCancelled);
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(total - done, kReadBlock));
     const std::size_t got = std::fread(block, 1, wanted, file);
-    for (std::size_t i = 0; i < got; ++i) {
-      GetCell(x, y).tile = block[i];
-      if (++x == gridWidth) {
-        x = 0;
-        ++y;
-      }
-    }
+    StoreTiles(done, block, got);
     if (got < wanted) throw GException(kShortGrid);
-    remaining -= got;
+    done += got;
+    if (progress) progress->percent.store(static_cast<std::uint32_t>(done * 100 / total), std::memory_order_relaxed);
   }
+}
+
+// Cell number first onwards, in row-major order, as the cells of a grid file come.
+void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count) {
+  if (count == 0) return;
+  GCell* cell = &GetCell(static_cast<std::uint32_t>(first % gridWidth), static_cast<std::uint32_t>(first / gridWidth));
+  G_ASSERT(first + count <= static_cast<std::uint64_t>(gridWidth) * gridHeight);
+  for (std::size_t i = 0; i < count; ++i) cell[i].tile = tiles[i];
 }
 
 // A grid with no columns or no rows holds no cell array but still has a size to forget.

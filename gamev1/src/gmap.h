@@ -1,6 +1,7 @@
 // gmap.h -- the map: a grid of cells loaded from a grid file, its tile atlas, camera bounds and drawing
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,12 @@ class GMapObjectVisitor {
   virtual void Visit(GMapObject* object) = 0;
 };
 
+// Follows a grid load from another thread, and lets that thread stop it.
+struct GLoadProgress {
+  std::atomic<std::uint32_t> percent{0};  // of the cells read so far
+  std::atomic<bool> cancel{false};        // the load gives up at its next block of cells
+};
+
 class GMap {
  public:
   // One cell is this many screen pixels square.
@@ -39,7 +46,12 @@ class GMap {
 
   // Loads the grid file at path ('\' is a path separator). A file that cannot be opened leaves the
   // map as it was; a short header leaves it empty; short cells keep what was read. Throws GException.
-  void LoadGrid(const std::string& path);
+  // A progress, when given, is kept up to date; a cancelled load throws GException.
+  void LoadGrid(const std::string& path, GLoadProgress* progress = nullptr);
+  // Takes width x height tile codes, row by row, as a grid file's cells would be read.
+  void LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles);
+  // Exchanges the grids of the two maps, cells and size; atlases and tile quads stay where they are.
+  void SwapGrid(GMap& other);
   // Releases the grid: 0 x 0, no cells.
   void Clear();
 
@@ -78,7 +90,8 @@ class GMap {
   // --- gmap.cpp
 
   void Allocate(std::uint32_t width, std::uint32_t height);
-  void ReadCells(std::FILE* file);
+  void ReadCells(std::FILE* file, GLoadProgress* progress);
+  void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
 
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;

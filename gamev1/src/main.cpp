@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "gcore.h"
@@ -13,8 +14,11 @@
 namespace {
 
 constexpr delvora::ProgramHelp kHelp = {
-    "delvora", "[--help] [--version]",
-    "Delvora, a top-down dungeon map scrolled with the keyboard. Settings are read from game.cfg.", {}};
+    "delvora", "[MAP]",
+    "Delvora, a top-down dungeon map scrolled with the keyboard. Settings are read from game.cfg.\n"
+    "MAP, a grid file (.grid) or a map description, is played instead of the configured map and\n"
+    "reloaded whenever it is saved.",
+    {}};
 
 // A modal box captioned "Error"; where no box can be shown, the text goes to standard error.
 void ShowError(const char* text) {
@@ -30,19 +34,26 @@ void EnterGameDirectory() {
   std::filesystem::current_path(delvora::CurrentLayout().gameDir, error);
 }
 
-int Play() {
+// A map named on the command line is taken from the directory the game was started in.
+int Play(int argc, char** argv) {
+  std::string mapPath;
+  if (argc > 1) {
+    std::error_code error;
+    mapPath = std::filesystem::absolute(argv[1], error).string();
+    if (error) mapPath = argv[1];
+  }
   EnterGameDirectory();
-  return GRunGame(&ShowError);
+  return argc > 1 ? GRunGame(&ShowError, argv[1], mapPath.c_str()) : GRunGame(&ShowError);
 }
 
 }  // namespace
 
 #ifdef _WIN32
 #include <windows.h>
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(__argc, __argv); }
 #else
 int main(int argc, char** argv) {
   if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
-  return Play();
+  return Play(argc, argv);
 }
 #endif

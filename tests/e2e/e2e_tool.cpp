@@ -1,11 +1,13 @@
 // e2e_tool.cpp -- helper of the end-to-end tests: checks screenshots of the game against its data, and
 // asks the game's window to close as its close button would
 //
-//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|right
+//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|right [top]
 //                                                            the map as the game shows it at the start
 //                                                            (first), after jumping to the bottom-right
-//                                                            (last) or to the right edge (right)
+//                                                            (last) or to the right edge (right),
+//                                                            compared below screen row top (0)
 //   e2e_tool grid <width> <height> <out.grid>                writes a grid whose cell (x, y) is (x + y) % 24
+//   e2e_tool loading <shot.png>                              the loading screen: its text and progress bar
 //   e2e_tool shift <before.png> <after.png> <min> <max>      the map moved left by min to max pixels
 //   e2e_tool close <window id>                               sends the window manager's close request
 //   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
@@ -107,9 +109,9 @@ std::uint32_t MapPixel(const Grid& grid, const Picture& atlas, const View& view,
   return atlas.At(code % 4 * kCell + mx % kCell, code / 4 * kCell + my % kCell);
 }
 
-// Whether every screen pixel outside the map and clear of the text is black.
-bool BlackAround(const Picture& shot, const Grid& grid, const View& view) {
-  for (int y = 0; y < shot.height; ++y) {
+// Whether every screen pixel below row top0, outside the map and clear of the text is black.
+bool BlackAround(const Picture& shot, const Grid& grid, const View& view, long top0) {
+  for (int y = static_cast<int>(top0); y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       long mx = x - view.originX, my = y - view.originY;
       bool onMap = mx >= 0 && my >= 0 && mx < static_cast<long>(grid.width) * kCell &&
@@ -122,13 +124,13 @@ bool BlackAround(const Picture& shot, const Grid& grid, const View& view) {
   return true;
 }
 
-// Compares every cell wholly on screen and clear of the text with its atlas picture.
-int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, const View& view) {
+// Compares every cell wholly on screen below row top0 and clear of the text with its atlas picture.
+int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, const View& view, long top0) {
   int compared = 0;
   for (unsigned r = 0; r < grid.height; ++r) {
     for (unsigned c = 0; c < grid.width; ++c) {
       long left = view.originX + static_cast<long>(c) * kCell, top = view.originY + static_cast<long>(r) * kCell;
-      bool whole = left >= 0 && top >= 0 && left + kCell <= shot.width && top + kCell <= shot.height;
+      bool whole = left >= 0 && top >= top0 && left + kCell <= shot.width && top + kCell <= shot.height;
       bool underText = top < kTextBottom && left < kTextRight;
       if (!whole || underText) continue;
       for (int y = 0; y < kCell; ++y) {
@@ -170,12 +172,13 @@ int Cells(char** argv) {
   float y = where == "last" ? static_cast<float>(grid.height) : 0.0f;
   Clamp(x, y, shot.width, shot.height, grid);
   View view = ViewFor(x, y, shot.width, shot.height, grid);
-  int compared = CompareCells(shot, grid, atlas, view);
-  if (compared < 0 || !BlackAround(shot, grid, view)) return 1;
+  const long top = argv[6] ? std::atol(argv[6]) : 0;
+  int compared = CompareCells(shot, grid, atlas, view, top);
+  if (compared < 0 || !BlackAround(shot, grid, view, top)) return 1;
   int centreInk = Ink(shot, grid, atlas, view, 10, 30), fpsInk = Ink(shot, grid, atlas, view, 30, 50);
   std::printf("centre (%f, %f): %d cells match the atlas; text ink %d and %d pixels\n", x, y, compared, centreInk,
               fpsInk);
-  long cellsOnScreen = (shot.width / kCell - 1) * (shot.height / kCell - 2);
+  long cellsOnScreen = (shot.width / kCell - 1) * ((shot.height - top) / kCell - 2);
   bool enoughCells = compared >= std::min(cellsOnScreen, static_cast<long>(grid.width) * grid.height);
   return enoughCells && centreInk >= 50 && fpsInk >= 20 ? 0 : 1;
 }
@@ -203,6 +206,29 @@ int Shift(char** argv) {
   int low = std::atoi(argv[4]), high = std::atoi(argv[5]);
   std::printf("the map moved left by %d pixels (expected %d to %d)\n", dx, low, high);
   return dx >= low && dx <= high ? 0 : 1;
+}
+
+// The loading screen: a bar across the middle half of the screen, empty (dark grey) or filled
+// (amber), with the text's ink above it on black.
+int Loading(char** argv) {
+  Picture shot;
+  if (!LoadPicture(argv[2], shot)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
+  const int barY = shot.height / 2 + 16;
+  for (int x = shot.width / 4 + 2; x < shot.width * 3 / 4 - 2; ++x) {
+    const std::uint32_t pixel = shot.At(x, barY);
+    if (pixel != 0x303030 && pixel != 0xC0A040) {
+      std::fprintf(stderr, "pixel (%d, %d) of the bar is %06X\n", x, barY, pixel);
+      return 1;
+    }
+  }
+  int ink = 0;
+  for (int y = shot.height / 2 - 20; y < shot.height / 2; ++y)
+    for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x) ink += shot.At(x, y) != 0;
+  std::printf("loading screen: bar, and %d pixels of text\n", ink);
+  return ink >= 50 ? 0 : 1;
 }
 
 int Close(char** argv) {
@@ -261,6 +287,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"cells", 4, Cells},
+    {"cells", 5, Cells},
+    {"loading", 1, Loading},
     {"shift", 4, Shift},
     {"close", 1, Close},
     {"grid", 3, WriteGrid},
@@ -273,6 +301,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|close|grid|pieces ... (see the file's opening comment)\n", argv[0]);
+  std::fprintf(stderr, "usage: %s cells|shift|loading|close|grid|pieces ... (see the file's opening comment)\n",
+               argv[0]);
   return 2;
 }

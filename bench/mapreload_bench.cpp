@@ -1,0 +1,140 @@
+// mapreload_bench.cpp -- a reload of an edited description against compiling to a file and loading it, and
+// the frame loop's cost with the played file watched against without
+//
+// (a) A dense 2048 x 2048 description: compiled in memory and swapped into the drawn map, as the game
+// does on a change, against the two steps a map maker took before (gridwright's compiler writing the
+// grid file, then GMap::LoadGrid of that file). Target: at most 1.0.
+// (b) One frame update and draw with the played file watched against the same game without a watch.
+// Target: at most 1.02.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "compiler.h"
+#include "gcore.h"
+#include "gcore_access.h"
+#include "gmap.h"
+#include "gmapsource.h"
+#include "hgefont.h"
+#include "recording_engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Report(const char* what, const char* measured, double time, const char* baseline, double base, double target) {
+  const double ratio = time / base;
+  std::printf("%s\n  %-40s %10.4f ms\n  %-40s %10.4f ms\n  ratio %.3f (target <= %.2f) %s\n", what, measured,
+              time * 1e3, baseline, base * 1e3, ratio, target, ratio <= target ? "ok" : "ABOVE TARGET");
+}
+
+// Short diagonals first (a diagonal goes only into empty cells), then passages every 8 cells both ways.
+void WriteDenseDescription(const std::string& path) {
+  constexpr int kSide = 2048;
+  std::ofstream out(path);
+  out << kSide << ' ' << kSide << '\n';
+  for (int y = 0; y + 33 < kSide; y += 48)
+    for (int x = 0; x + 66 < kSide; x += 96) out << x << ' ' << y << ' ' << x + 64 << ' ' << y + 32 << '\n';
+  for (int y = 4; y < kSide; y += 8) out << 0 << ' ' << y << ' ' << kSide - 1 << ' ' << y << '\n';
+  for (int x = 4; x < kSide; x += 8) out << x << ' ' << 0 << ' ' << x << ' ' << kSide - 1 << '\n';
+}
+
+void BenchReload(const std::filesystem::path& dir) {
+  const std::string description = (dir / "dense.txt").string(), grid = (dir / "dense.grid").string();
+  WriteDenseDescription(description);
+  const GMapSource source = GMapSource::Argument("dense.txt", description);
+  GMap drawn;
+  std::uint64_t sink = 0;
+  double inMemory = 1e30, twoSteps = 1e30;
+  for (int round = 0; round < 5; ++round) {
+    twoSteps = std::min(twoSteps, Seconds([&] {
+                          std::FILE* input = std::fopen(description.c_str(), "r");
+                          std::FILE* output = std::fopen(grid.c_str(), "wb");
+                          std::string message;
+                          sink += gridwright::compileGrid(input, output, description.c_str(), grid.c_str(), message);
+                          std::fclose(input);
+                          std::fclose(output);
+                          drawn.LoadGrid(grid);
+                        }));
+    inMemory = std::min(inMemory, Seconds([&] {
+                          GMap loaded;
+                          source.Load(loaded, nullptr);
+                          drawn.SwapGrid(loaded);
+                        }));
+    sink += drawn.GetTile(2047, 2047);
+  }
+  Report("(a) reload of a dense 2048 x 2048 description", "compile in memory and swap", inMemory,
+         "gridwright to a file, then LoadGrid", twoSteps, 1.0);
+  if (sink == 0xFFFFFFFF) std::puts("");
+}
+
+// Frames on a 200 x 200 map with Right held; the game's own loading when watched, else the map and
+// font put in by hand so that nothing watches the file.
+double FrameTime(delvora::RecordingEngine& engine, bool watched, int frames) {
+  GCore core;
+  GCoreTestAccess::LoadConfig(core);
+  core.GetHGE()->System_Initiate();
+  if (watched) {
+    GCoreTestAccess::LoadResources(core);
+  } else {
+    GMap* map = new GMap();
+    GCoreTestAccess::Attach(core, map, new hgeFont("data\\font1.fnt"));
+    map->LoadTexture();
+    map->LoadGrid("data\\map.grid");
+  }
+  engine.SetFrameState({.keys = {HGEK_RIGHT}, .delta = 1.0f / 60.0f});
+  return Seconds([&] {
+           engine.ClearRecords();
+           for (int i = 0; i < frames; ++i) {
+             GCore::FrameFunc();
+             GCore::RenderFunc();
+           }
+         }) /
+         frames;
+}
+
+void BenchWatching() {
+  delvora::RecordingEngineRef engine;
+  engine->SetRecordQuads(false);
+  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
+  engine->AddTexture("data\\tiles.png", 256, 384);
+  {
+    std::ofstream out("data/map.grid", std::ios::binary);
+    const char header[4] = {char(200), 0, char(200), 0};
+    out.write(header, 4);
+    out << std::string(200 * 200, '\1');
+  }
+  constexpr int kFrames = 5000;
+  double on = 1e30, off = 1e30;
+  for (int round = 0; round < 7; ++round) {
+    off = std::min(off, FrameTime(*engine, false, kFrames));
+    on = std::min(on, FrameTime(*engine, true, kFrames));
+  }
+  Report("(b) one frame update and draw", "the played file watched", on, "no watch", off, 1.02);
+}
+
+}  // namespace
+
+int main() {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("delvora-reload-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "data");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  BenchReload(dir);
+  BenchWatching();
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

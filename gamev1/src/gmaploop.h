@@ -1,0 +1,89 @@
+// gmaploop.h -- the map maker's loop: the first load behind a loading screen, then reloads on every change
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "gexception.h"
+#include "gfilewatch.h"
+#include "gmap.h"
+#include "gmapsource.h"
+
+class hgeFont;
+
+// Loads the played map off the frame loop and swaps it into the drawn map between two frames. The
+// first load shows a loading screen when it takes a while; afterwards every change of the file is
+// loaded again, and a load that fails leaves the map as it was and shows why until one succeeds. Lives
+// on the game's thread; only the loading itself runs on a worker thread.
+class GMapLoop {
+ public:
+  GMapLoop() = default;
+  ~GMapLoop();
+  GMapLoop(const GMapLoop&) = delete;
+  GMapLoop& operator=(const GMapLoop&) = delete;
+
+  // Plays the map named on the command line instead of the MapGrid setting's grid.
+  void SetArgument(const std::string& given, const std::string& absolute);
+
+  // Starts loading the first map: the argument's, else "data\" + mapGrid. Watching starts with it.
+  void Begin(const std::string& mapGrid);
+  // Waits for the first map. If it is not there within loadingScreenAfter seconds, runs the engine's
+  // frame loop on a loading screen drawn with font(), until the map is loaded or the player leaves
+  // (quit() or the window closed). Returns false when the player left; otherwise puts the map into
+  // map, or throws the load's GException.
+  bool Finish(GMap& map, const std::function<hgeFont*()>& font, const std::function<bool()>& quit);
+
+  // Ends a load under way, at its next block of cells.
+  void Stop();
+
+  // Once a frame: looks at the file a few times a second, starts a reload once a change has settled,
+  // and swaps a finished one into map. A failed reload is logged and kept to be shown.
+  void Update(GMap& map, float dt);
+  // Draws the failed reload's message, if there is one, below the text lines.
+  void Draw(hgeFont* font) const;
+  // The message of the last reload when it failed, empty when it loaded.
+  const std::string& Error() const { return error; }
+
+  // The loading screen's engine callbacks.
+  static bool LoadingFrame();
+  static bool LoadingRender();
+  // Whether a load is under way; its progress in percent.
+  bool Loading() const { return worker.joinable(); }
+  std::uint32_t Percent() const { return progress.percent.load(std::memory_order_relaxed); }
+
+  double loadingScreenAfter = 0.25;
+  float pollInterval = 0.1f;
+
+ private:
+  void StartLoad();
+  bool WaitFor(double seconds) const;
+  void Join();
+  bool RunLoadingScreen();
+  void DrawLoading() const;
+
+  std::optional<GMapSource> argument;
+  std::optional<GMapSource> source;
+  std::unique_ptr<GFileWatch> watch;
+
+  // The load under way; the worker owns loaded and failure until done is set.
+  std::thread worker;
+  std::atomic<bool> done{false};
+  GLoadProgress progress;
+  std::unique_ptr<GMap> loaded;
+  std::optional<GException> failure;
+  // The grid swapped out last, freed by the next load's worker rather than between two frames.
+  std::unique_ptr<GMap> retired;
+
+  float sincePoll = 0.0f;
+  bool changePending = false;
+  std::string error;
+
+  // What the loading screen's callbacks reach.
+  hgeFont* loadingFont = nullptr;
+  std::function<bool()> quitRequested;
+  bool left = false;
+};

@@ -1,0 +1,90 @@
+// gmapsource.cpp -- loading the played map: a grid through the map's loader, a description through gridwright
+#include "gmapsource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "compile_memory.h"
+#include "gexception.h"
+#include "gmap.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The whole file, or the compiler's own message for a file it could not open or read.
+bool ReadDescription(const std::string& path, const std::string& name, std::string& bytes, std::string& error) {
+  std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    error = "ERROR: cannot open input file " + name;
+    return false;
+  }
+  char block[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+  if (std::ferror(file.get())) {
+    error = "ERROR: cannot read input file " + name + ": " + std::strerror(errno ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GMapSource GMapSource::Setting(const std::string& mapGrid) {
+  GMapSource source;
+  source.path = "data\\" + mapGrid;
+  source.name = source.path;
+  return source;
+}
+
+GMapSource GMapSource::Argument(const std::string& given, const std::string& absolute) {
+  GMapSource source;
+  source.path = absolute;
+  source.name = given;
+  source.description = !EndsWith(given, ".grid");
+  return source;
+}
+
+void GMapSource::Load(GMap& map, GLoadProgress* progress) const {
+  if (description)
+    Compile(map);
+  else
+    map.LoadGrid(path, progress);
+}
+
+void GMapSource::Compile(GMap& map) const {
+  std::string bytes, error;
+  if (!ReadDescription(path, name, bytes, error)) throw GException(error.c_str());
+  const gridwright::CompiledGrid grid = gridwright::compileInMemory(bytes.data(), bytes.size(), name.c_str());
+  if (grid.status != gridwright::kOk) {
+    const std::string where = grid.line ? name + ":" + std::to_string(grid.line) + ": " : "";
+    throw GException((where + grid.message).c_str());
+  }
+  map.LoadTiles(grid.width, grid.height, grid.cells.data());
+}
+
+std::string GMapSource::Describe(const GException& failure) const {
+  std::string text = failure.GetText();
+  text.erase(std::min(text.size(), text.find("\r\n")));
+  if (description) return text.compare(0, name.size() + 1, name + ":") == 0 ? text : name + ": " + text;
+  return name + ": " + text;
+}
+
+// Grid names use '\' as the separator; relative ones are read from the working directory.
+std::string GMapSource::DiskPath() const {
+  std::string local = path;
+#ifndef _WIN32
+  std::replace(local.begin(), local.end(), '\\', '/');
+#endif
+  return local;
+}

@@ -1,0 +1,34 @@
+// gmapsource.h -- the map file the game plays, and how one version of it is loaded
+#pragma once
+
+#include <string>
+
+class GException;
+class GMap;
+struct GLoadProgress;
+
+// The MapGrid setting's grid under data\, or a map named on the command line: a grid file when its name
+// ends in ".grid", otherwise a description compiled in memory.
+class GMapSource {
+ public:
+  // The grid "data\" + mapGrid, read as the game always has.
+  static GMapSource Setting(const std::string& mapGrid);
+  // A map named on the command line: given as typed (for messages), absolute for reading.
+  static GMapSource Argument(const std::string& given, const std::string& absolute);
+
+  // Loads the file into map. Throws GException with the start-up text: the grid loader's message for
+  // a grid; for a description the compiler's first error, after "NAME:LINE: " when its line is known.
+  void Load(GMap& map, GLoadProgress* progress) const;
+  // One line for a load that failed while the game ran: the start-up text without the last-error code,
+  // and for a grid after the file's name.
+  std::string Describe(const GException& failure) const;
+  // Where the file lies on disk, for watching it.
+  std::string DiskPath() const;
+
+ private:
+  void Compile(GMap& map) const;
+
+  std::string path;         // as the loader takes it
+  std::string name;         // as the player wrote it
+  bool description = false;
+};

@@ -1,0 +1,27 @@
+// compile_memory.h -- compiles a description held in memory into the cells of its grid, no file involved
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "status.h"
+
+namespace gridwright {
+
+// A description compiled in memory: the grid's cells, or the first error as the command reports it.
+struct CompiledGrid {
+  Status status = kOk;
+  std::string message;   // the first error, as gridwright prints it but without its line ends; empty after success
+  std::uint64_t line = 0;  // the description line the error was found on, 0 when it is not known
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> cells;  // width x height tile codes row by row after success, else empty
+};
+
+// Compiles size bytes of description exactly as gridwright compiles a file; name stands for the file in
+// messages. Writes no file.
+CompiledGrid compileInMemory(const void* description, std::size_t size, const char* name);
+
+}  // namespace gridwright

@@ -1,0 +1,268 @@
+// gmaploop_test.cpp -- the map maker's loop: a map named on the command line, reloads, their errors, the loading screen
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <regex>
+#include <thread>
+
+#include "game_fixture.h"
+#include "gmaploop.h"
+#include "hgefont.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string shownError;
+void CaptureError(const char* text) { shownError = text; }
+
+// The raw falling diagonal of "5 3 / 0 0 4 2" after the fix-up: its end point becomes a dead end.
+const std::vector<unsigned> kFalling = {14, 15, 0, 0, 0, 18, 19, 14, 15, 0, 0, 0, 18, 19, 20};
+// "8 6 / 0 0 5 0 5 5": along the top, then down column 5.
+const std::vector<unsigned> kCorner = {21, 1, 1, 1, 1, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0,
+                                       0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 22, 0, 0};
+
+std::vector<unsigned> Tiles(const GMap& map) {
+  std::vector<unsigned> tiles;
+  for (std::uint32_t y = 0; y < map.GetHeight(); ++y)
+    for (std::uint32_t x = 0; x < map.GetWidth(); ++x) tiles.push_back(map.GetTile(x, y));
+  return tiles;
+}
+
+class GMapLoopTest : public GameTest {
+ protected:
+  void TearDown() override {
+    core.reset();
+    GameTest::TearDown();
+  }
+
+  // Starts the game as far as its frame loop, playing the file written as name (or the MapGrid grid).
+  void Start(const std::string& name = "") {
+    SetUpGame(PatternGrid(30, 30));
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
+    core = std::make_unique<GCore>();
+    if (!name.empty()) core->PlayMap(name, (scratch / name).string());
+    GCoreTestAccess::LoadConfig(*core);
+    ASSERT_TRUE(core->GetHGE()->System_Initiate());
+    GCoreTestAccess::LoadResources(*core);
+  }
+
+  GMap& Map() { return *GCoreTestAccess::Map(*core); }
+  GMapLoop& Loop() { return GCoreTestAccess::Loop(*core); }
+
+  // Runs frames of 0.1 s until the loop has noticed a change, loaded it and swapped it in or failed.
+  void FramesUntilReloaded() {
+    engine->SetFrameState({.keys = {}, .delta = 0.1f});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int frames = 0; std::chrono::steady_clock::now() < until; ++frames) {
+      GCore::FrameFunc();
+      if (frames > 2 && !Loop().Loading()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "no reload finished";
+  }
+
+  std::unique_ptr<GCore> core;
+};
+
+TEST_F(GMapLoopTest, PlaysADescriptionCompiledInMemoryOrAGridNamedOnTheCommandLine) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  EXPECT_EQ(Tiles(Map()), kFalling);
+  EXPECT_FALSE(std::filesystem::exists(scratch / "level.grid"));
+  core.reset();
+
+  WriteFile("other.grid", GridBytes(2, 1, {7, 9}));
+  Start("other.grid");
+  EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{7, 9}));
+}
+
+struct StartFailure {
+  const char* name;
+  const char* file;  // written under the scratch directory unless empty
+  std::string bytes;
+  const char* text;  // before the last-error suffix; {path} stands for the absolute path
+};
+
+class GMapLoopStartTest : public GameTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(GMapLoopStartTest, AMapThatCannotBePlayedIsAStartUpFailure) {
+  const StartFailure& c = GetParam();
+  SetUpGame(PatternGrid(3, 3));
+  if (!c.bytes.empty()) WriteFile(c.file, c.bytes);
+  const std::string path = (scratch / c.file).string();
+  const std::string text = std::regex_replace(c.text, std::regex("\\{path\\}"), path);
+
+  EXPECT_EQ(GRunGame(&CaptureError, c.file, path.c_str()), 1);
+  EXPECT_EQ(shownError.substr(0, shownError.find("\r\n")), text);
+  EXPECT_THAT(shownError, HasSubstr("\r\nGetLastError="));
+  EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
+  EXPECT_EQ(engine->LiveTextures(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, GMapLoopStartTest,
+    ::testing::Values(
+        StartFailure{"WrongDirection", "bad.txt", "6 3\n0 0 3 1\n", "ERROR: wrong line direction from (0, 0) to (3, 1)"},
+        StartFailure{"NoDimensions", "empty.txt", "\n", "ERROR: Cannot load grid dimensions"},
+        StartFailure{"DiagonalOverPassage", "clash.txt", "6 3\n0 1 5 1\n0 0 4 2\n",
+                     "ERROR: invalid surface combination at (0, 1): new=18, old=1"},
+        StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt"},
+        StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}"},
+        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnFromTheNextFrameAroundTheClampedCentre) {
+  WriteFile("level.txt", "40 40\n0 0 39 0\n");
+  Start("level.txt");
+  GCoreTestAccess::CenterX(*core) = 30.0f;
+  GCoreTestAccess::CenterY(*core) = 20.0f;
+
+  WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kCorner);
+  EXPECT_EQ(Loop().Error(), "");
+  // 800 x 600 pixels on 8 x 6 cells: the centre is clamped as far right and down as it goes.
+  EXPECT_NEAR(GCoreTestAccess::CenterX(*core), 8 - 6.26f, 1e-4);
+  EXPECT_NEAR(GCoreTestAccess::CenterY(*core), 6 - 4.6975f, 1e-4);
+}
+
+TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+
+  WriteFile("level.txt", "6 3\n0 0 3 1\n");
+  FramesUntilReloaded();
+  const std::string error = "level.txt: ERROR: wrong line direction from (0, 0) to (3, 1)";
+  EXPECT_EQ(Loop().Error(), error);
+  EXPECT_EQ(Tiles(Map()), kFalling);
+  EXPECT_THAT(engine->LogLines(), ElementsAre(error));
+  engine->ClearRecords();
+  GCore::RenderFunc();
+  bool band = false, red = false;
+  for (const auto& q : engine->Quads()) {
+    band = band || (q.quad.tex == 0 && q.quad.v[0].y > 40.0f);
+    red = red || (q.quad.tex != 0 && q.quad.v[0].col == 0xFFFF4040);
+  }
+  EXPECT_TRUE(band) << "no band behind the error";
+  EXPECT_TRUE(red) << "the error is not drawn in red";
+
+  WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "");
+  EXPECT_EQ(Tiles(Map()), kCorner);
+  engine->ClearRecords();
+  GCore::RenderFunc();
+  for (const auto& q : engine->Quads()) EXPECT_NE(q.quad.tex, 0u) << "the error band is still drawn";
+}
+
+TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
+  Start();
+  WriteFile("data/new.grid", GridBytes(2, 2, {1, 2, 3, 4}));
+  std::filesystem::rename(scratch / "data/new.grid", scratch / "data/demo.grid");
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
+
+  WriteFile("data/demo.grid", GridBytes(2, 2, {5}));
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "data\\demo.grid: Cannot read grid dimentions");
+  EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
+}
+
+TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {
+  Start();
+  WriteFile("data/other.grid", GridBytes(1, 1, {0}));  // another file in the same directory
+  engine->SetFrameState({.keys = {}, .delta = 0.05f});
+  for (int i = 0; i < 40; ++i) {
+    GCore::FrameFunc();
+    ASSERT_FALSE(Loop().Loading()) << "frame " << i;
+  }
+  EXPECT_EQ(Map().GetWidth(), 30u);
+}
+
+// The grid is a pipe, so its load waits until the test writes it: the loading screen shows for sure.
+class GMapLoopLoadingTest : public GMapLoopTest {
+ protected:
+  void SetUp() override {
+    GMapLoopTest::SetUp();
+    SetUpGame(PatternGrid(1, 1));
+    ASSERT_EQ(mkfifo((scratch / "big.grid").c_str(), 0600), 0);
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
+    core = std::make_unique<GCore>();
+    core->PlayMap("big.grid", (scratch / "big.grid").string());
+    GCoreTestAccess::LoadConfig(*core);
+    ASSERT_TRUE(core->GetHGE()->System_Initiate());
+    map = std::make_unique<GMap>();
+    Loop().loadingScreenAfter = 0.0;
+    Loop().Begin("");
+  }
+  void TearDown() override {
+    map.reset();
+    GMapLoopTest::TearDown();
+  }
+
+  // Hands the waiting load its grid, once it has opened the pipe.
+  void WriteGrid() {
+    const int fd = open((scratch / "big.grid").c_str(), O_WRONLY);  // waits for the load to open it
+    ASSERT_GE(fd, 0);
+    const std::string bytes = PatternGrid(4, 4);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  }
+
+  std::string TextDrawn() {
+    std::string text;
+    for (const auto& q : engine->Quads())
+      if (q.quad.tex != 0 && q.frame == 0) text += static_cast<char>(std::lround(q.quad.v[0].tx * 256));
+    return text;
+  }
+
+  hgeFont* Font() {
+    if (!font) font = std::make_unique<hgeFont>("data\\font1.fnt");
+    return font.get();
+  }
+
+  std::unique_ptr<GMap> map;
+  std::unique_ptr<hgeFont> font;
+};
+
+TEST_F(GMapLoopLoadingTest, TheQuitKeyLeavesTheLoadingScreen) {
+  int frames = 0;
+  const bool loaded = Loop().Finish(*map, [this] { return Font(); }, [&] {
+    if (++frames < 3) return false;
+    WriteGrid();  // lets the cancelled load end
+    return true;
+  });
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(TextDrawn(), "Loading map... 0%");
+  EXPECT_EQ(map->GetWidth(), 0u);
+  // The game's own callbacks are back for its frame loop.
+  EXPECT_EQ(core->GetHGE()->System_GetState(HGE_FRAMEFUNC), &GCore::FrameFunc);
+  EXPECT_EQ(core->GetHGE()->System_GetState(HGE_RENDERFUNC), &GCore::RenderFunc);
+}
+
+TEST_F(GMapLoopLoadingTest, TheLoadingScreenEndsWhenTheMapIsThere) {
+  engine->SetFrameBudget(1000000);
+  engine->SetRecordQuads(false);
+  int frames = 0;
+  EXPECT_TRUE(Loop().Finish(*map, [this] { return Font(); }, [&] {
+    if (++frames == 2) WriteGrid();
+    return false;
+  }));
+  EXPECT_FALSE(engine->BudgetSpent());
+  const std::string grid = PatternGrid(4, 4);
+  EXPECT_EQ(Tiles(*map), std::vector<unsigned>(grid.begin() + 4, grid.end()));
+}
+
+}  // namespace
