@@ -1,8 +1,9 @@
 // game_bench.cpp -- grid loading against a plain read, and a frame's cost on a small against a huge map
 //
 // Each measurement is compared with a baseline taken in the same run, so the ratios hold on a busy
-// machine: (a) loading an 8192 x 8192 grid file against reading it into as many 8-byte cells by
-// hand; (b) one frame update and draw on a 100 x 100 map against the same on 16384 x 16384.
+// machine: (a) loading an 8192 x 8192 grid file through the engine against reading it into as many
+// 8-byte cells by hand; (b) one frame update and draw on a 100 x 100 map against the same on
+// 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "gcore.h"
@@ -36,16 +38,20 @@ double Fastest(int runs, const std::function<void()>& work) {
   return best;
 }
 
-void WriteGrid(const std::string& path, std::uint32_t width, std::uint32_t height, bool withCells) {
-  std::ofstream out(path, std::ios::binary);
-  const char header[4] = {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
-  out.write(header, 4);
-  if (!withCells) return;
-  std::string row(width, '\0');
+// A grid file's bytes; without cells, only its header.
+std::string GridBytes(std::uint32_t width, std::uint32_t height, bool withCells) {
+  std::string bytes = {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  if (!withCells) return bytes;
+  bytes.reserve(4 + static_cast<std::size_t>(width) * height);
   for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) row[x] = static_cast<char>((x * 7 + y) % 24);
-    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    for (std::uint32_t x = 0; x < width; ++x) bytes += static_cast<char>((x * 7 + y) % 24);
   }
+  return bytes;
+}
+
+void WriteGrid(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  const std::string bytes = GridBytes(width, height, true);
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // What any loader must do at least: read the file in blocks and fill an array of 8-byte cells.
@@ -76,9 +82,8 @@ void Report(const char* what, const char* measured, double time, const char* bas
               time * 1e3, baseline, base * 1e3, ratio, target, ratio <= target ? "ok" : "ABOVE TARGET");
 }
 
-void BenchLoad(const std::filesystem::path& dir) {
-  const std::string path = (dir / "big.grid").string();
-  WriteGrid(path, 8192, 8192, true);
+void BenchLoad(const std::string& path) {
+  delvora::RecordingEngineRef engine;
   std::uint64_t sink = ReadByHand(path);  // warms the page cache for both
   double load = 1e30;
   double base = 1e30;
@@ -91,16 +96,56 @@ void BenchLoad(const std::filesystem::path& dir) {
                     }));
   }
   Report("(a) loading an 8192 x 8192 grid", "GMap::LoadGrid", load, "read and fill 8-byte cells by hand", base,
-         2.0);
+         1.2);
   if (sink == 0xFFFFFFFF) std::puts("");
-  std::filesystem::remove(path);
+}
+
+// A line of /proc/self/status in KiB ("VmHWM", the peak resident size, or "VmRSS").
+long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == std::string(field) + ":" && status >> value) return value;
+    status.ignore(1 << 10, '\n');
+  }
+  return -1;
+}
+
+// Loads the grid in a child process, whose peak resident size starts at its size when forked, and
+// compares what the load added at its peak with the cell array it had to make.
+void BenchLoadMemory(const std::string& path) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) std::abort();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    double ratio = -1;
+    {
+      delvora::RecordingEngineRef engine;
+      const long before = StatusKiB("VmRSS");
+      GMap map;
+      map.LoadGrid(path);
+      const double cellKiB = double(map.GetWidth()) * map.GetHeight() * sizeof(GCell) / 1024;
+      ratio = (StatusKiB("VmHWM") - before) / cellKiB;
+    }
+    if (::write(pipeFds[1], &ratio, sizeof ratio) != sizeof ratio) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  double ratio = -1;
+  const bool got = ::read(pipeFds[0], &ratio, sizeof ratio) == sizeof ratio;
+  ::close(pipeFds[0]);
+  ::waitpid(child, nullptr, 0);
+  if (!got) std::abort();
+  std::printf("(c) peak memory loading an 8192 x 8192 grid\n  ratio to its cell array %.3f (target <= 1.15) %s\n",
+              ratio, ratio <= 1.15 ? "ok" : "ABOVE TARGET");
 }
 
 // Frames on a map of width x height with the Right key held: update and draw as the engine's loop
 // calls them, text lines included. A huge grid is given by its header alone: the loader keeps its
 // size with zeroed cells, which is all drawing needs, and only the visible cells are touched.
 double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames) {
-  WriteGrid("data/map.grid", width, height, width * height <= 100 * 100);
+  engine.SetFile("data\\map.grid", GridBytes(width, height, width * height <= 100 * 100));
   GCore core;
   GCoreTestAccess::LoadConfig(core);
   core.GetHGE()->System_Initiate();
@@ -149,14 +194,12 @@ void BenchFrame() {
 }  // namespace
 
 int main() {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "data");
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  BenchLoad(dir);
+  const std::string grid =
+      (std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()) + ".grid")).string();
+  WriteGrid(grid, 8192, 8192);
+  BenchLoad(grid);
   BenchFrame();
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(dir);
+  BenchLoadMemory(grid);
+  std::filesystem::remove(grid);
   return 0;
 }

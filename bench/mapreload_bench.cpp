@@ -79,10 +79,11 @@ void BenchReload(const std::filesystem::path& dir) {
   if (sink == 0xFFFFFFFF) std::puts("");
 }
 
-// Frames on a 200 x 200 map with Right held; the game's own loading when watched, else the map and
-// font put in by hand so that nothing watches the file.
-double FrameTime(delvora::RecordingEngine& engine, bool watched, int frames) {
+// Frames on the 200 x 200 map at grid with Right held; the game's own loading of it named on the
+// command line when watched, else the map and font put in by hand so that nothing watches the file.
+double FrameTime(delvora::RecordingEngine& engine, const std::string& grid, bool watched, int frames) {
   GCore core;
+  if (watched) core.PlayMap("map.grid", grid);
   GCoreTestAccess::LoadConfig(core);
   core.GetHGE()->System_Initiate();
   if (watched) {
@@ -91,7 +92,7 @@ double FrameTime(delvora::RecordingEngine& engine, bool watched, int frames) {
     GMap* map = new GMap();
     GCoreTestAccess::Attach(core, map, new hgeFont("data\\font1.fnt"));
     map->LoadTexture();
-    map->LoadGrid("data\\map.grid");
+    map->LoadGrid(grid);
   }
   engine.SetFrameState({.keys = {HGEK_RIGHT}, .delta = 1.0f / 60.0f});
   return Seconds([&] {
@@ -104,13 +105,14 @@ double FrameTime(delvora::RecordingEngine& engine, bool watched, int frames) {
          frames;
 }
 
-void BenchWatching() {
+void BenchWatching(const std::filesystem::path& dir) {
   delvora::RecordingEngineRef engine;
   engine->SetRecordQuads(false);
   engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
   engine->AddTexture("data\\tiles.png", 256, 384);
+  const std::string grid = (dir / "map.grid").string();
   {
-    std::ofstream out("data/map.grid", std::ios::binary);
+    std::ofstream out(grid, std::ios::binary);
     const char header[4] = {char(200), 0, char(200), 0};
     out.write(header, 4);
     out << std::string(200 * 200, '\1');
@@ -118,8 +120,8 @@ void BenchWatching() {
   constexpr int kFrames = 5000;
   double on = 1e30, off = 1e30;
   for (int round = 0; round < 7; ++round) {
-    off = std::min(off, FrameTime(*engine, false, kFrames));
-    on = std::min(on, FrameTime(*engine, true, kFrames));
+    off = std::min(off, FrameTime(*engine, grid, false, kFrames));
+    on = std::min(on, FrameTime(*engine, grid, true, kFrames));
   }
   Report("(b) one frame update and draw", "the played file watched", on, "no watch", off, 1.02);
 }
@@ -129,12 +131,9 @@ void BenchWatching() {
 int main() {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("delvora-reload-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "data");
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  std::filesystem::create_directories(dir);
   BenchReload(dir);
-  BenchWatching();
-  std::filesystem::current_path(previous);
+  BenchWatching(dir);
   std::filesystem::remove_all(dir);
   return 0;
 }

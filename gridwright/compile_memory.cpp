@@ -64,7 +64,7 @@ CompiledGrid compileInMemory(const void* description, size_t size, const char* n
     grid.message = formatText("ERROR: cannot read input file %s: %s", name, std::strerror(errno));
     return grid;
   }
-  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message);
+  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line);
   trimLineEnds(grid.message);
   if (grid.status == kOk && (std::fflush(files.output) != 0 || !readBack(files.fd, grid))) {
     grid.status = kWriteError;

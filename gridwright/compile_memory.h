@@ -14,7 +14,7 @@ namespace gridwright {
 struct CompiledGrid {
   Status status = kOk;
   std::string message;   // the first error, as gridwright prints it but without its line ends; empty after success
-  std::uint64_t line = 0;  // the description line the error was found on, 0 when it is not known
+  std::uint64_t line = 0;  // the description line of the error (from 1), 0 when no line is at fault
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> cells;  // width x height tile codes row by row after success, else empty

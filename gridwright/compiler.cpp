@@ -28,7 +28,7 @@ void emptyOutput(std::FILE* output) {
 }
 
 Status compileDescription(const Description& description, std::FILE* output, const char* outputName,
-                          std::string& message, const Options& options) {
+                          std::string& message, uint64_t& errorLine, const Options& options) {
   bool canEmpty = isRegularFile(output);
   // Only a diagonal can meet a cell that is not empty. Such an error must be known before writing to an
   // output that cannot be emptied again, and before reporting an error that ended the reading.
@@ -37,10 +37,12 @@ Status compileDescription(const Description& description, std::FILE* output, con
     Clash clash = findFirstClash(description);
     if (clash.found) {
       message = clash.Message();
+      errorLine = description.LineOf(clash.segment);
       return kCombinationError;
     }
     if (description.stopStatus != kOk) {
       message = description.stopMessage;
+      errorLine = description.stopLine;
       return description.stopStatus;
     }
   }
@@ -48,6 +50,7 @@ Status compileDescription(const Description& description, std::FILE* output, con
   Status status = writeGrid(description, output, outputName, clash, message);
   if (clash.found) {
     message = clash.Message();
+    errorLine = description.LineOf(clash.segment);
     status = kCombinationError;
   }
   if (status != kOk && canEmpty) emptyOutput(output);
@@ -57,16 +60,30 @@ Status compileDescription(const Description& description, std::FILE* output, con
 }  // namespace
 
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
-                   std::string& message, const Options& options) {
+                   std::string& message, uint64_t& errorLine, const Options& options) {
+  errorLine = 0;
   try {
     Description description;
     Status status = readDescription(input, inputName, options.maxCells, description, message);
-    return status == kOk ? compileDescription(description, output, outputName, message, options) : status;
+    if (status != kOk) errorLine = description.stopLine;
+    return status == kOk ? compileDescription(description, output, outputName, message, errorLine, options)
+                         : status;
   } catch (const std::bad_alloc&) {
     message = formatText("ERROR: not enough memory to compile %s\n", inputName);
     if (isRegularFile(output)) emptyOutput(output);
     return kSizeError;
   }
+}
+
+Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                   std::string& message, const Options& options) {
+  uint64_t errorLine = 0;
+  return compileGrid(input, output, inputName, outputName, message, errorLine, options);
+}
+
+Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                   std::string& message, uint64_t& errorLine) {
+  return compileGrid(input, output, inputName, outputName, message, errorLine, Options{});
 }
 
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,

@@ -1,6 +1,7 @@
 // compiler.h -- the map compiler as a library: description in, grid file or an error out
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,5 +15,11 @@ namespace gridwright {
 // status; message holds what to report.
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message);
+
+// The same, with errorLine set to the description line (from 1) of the error reported: the line of the
+// point or segment at fault, of the diagonal that meets a passage, line 1 for the grid's size; 0 after
+// success and where no line is at fault (a file that cannot be read or written, too little memory).
+Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                   std::string& message, uint64_t& errorLine);
 
 }  // namespace gridwright

@@ -19,5 +19,7 @@ struct Options {
 // compileGrid of compiler.h under the given options.
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message, const Options& options);
+Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                   std::string& message, uint64_t& errorLine, const Options& options);
 
 }  // namespace gridwright

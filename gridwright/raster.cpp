@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -150,18 +151,82 @@ std::string Clash::Message() const {
                     newCode, oldCode);
 }
 
+IndexSet::IndexSet(size_t bound) {
+  do {
+    bound = (bound + 63) / 64;
+    levels.emplace_back(std::max<size_t>(bound, 1), 0);
+  } while (bound > 1);
+}
+
+void IndexSet::Insert(uint32_t index) {
+  for (std::vector<uint64_t>& level : levels) {
+    uint64_t& word = level[index >> 6];
+    bool wasEmpty = word == 0;
+    word |= uint64_t(1) << (index & 63);
+    if (!wasEmpty) return;
+    index >>= 6;
+  }
+}
+
+void IndexSet::Erase(uint32_t index) {
+  for (std::vector<uint64_t>& level : levels) {
+    uint64_t& word = level[index >> 6];
+    word &= ~(uint64_t(1) << (index & 63));
+    if (word != 0) return;
+    index >>= 6;
+  }
+}
+
+uint32_t IndexSet::Next(uint32_t index) const {
+  uint64_t at = index;
+  size_t level = 0;
+  // Up until a word holds a member at or after the position, then down along the lowest members.
+  for (;; ++level) {
+    if (level == levels.size() || (at >> 6) >= levels[level].size()) return kNone;
+    uint64_t bits = levels[level][at >> 6] & (~uint64_t(0) << (at & 63));
+    if (bits != 0) {
+      at = (at & ~uint64_t(63)) | uint64_t(std::countr_zero(bits));
+      break;
+    }
+    at = (at >> 6) + 1;
+  }
+  while (level-- > 0) at = (at << 6) | uint64_t(std::countr_zero(levels[level][at]));
+  return uint32_t(at);
+}
+
 RowRasteriser::RowRasteriser(const SegmentList& segments, uint32_t gridWidth, uint32_t gridHeight)
     : segments(segments), gridWidth(gridWidth), gridHeight(gridHeight), rowStart(size_t(gridHeight) + 1, 0),
-      byTop(segments.size()), endingIn(gridHeight, 0), verticalRow(gridWidth, 0), verticalCount(gridWidth, 0),
-      verticalXor(gridWidth, 0), shared(gridWidth, 0) {
-  // Counting sort by first row; within a row the segments keep their list order.
+      byTop(segments.size()), verticalEnd(size_t(gridHeight) + 1, 0), columnStart(size_t(gridWidth) + 1, 0),
+      placeOf(segments.size(), 0), activeVerticals(0), verticalRow(gridWidth, 0), verticalCount(gridWidth, 0),
+      shared(gridWidth, 0) {
+  // Counting sorts: every segment by first row, the verticals by last row and by column; each keeps list
+  // order among equals.
   for (const Segment& segment : segments) {
     ++rowStart[segment.Top() + 1];
-    ++endingIn[segment.Bottom()];
+    if (!segment.IsVertical()) continue;
+    ++verticalEnd[segment.Bottom() + 1];
+    ++columnStart[segment.lastX + 1];
   }
-  for (uint32_t y = 0; y < gridHeight; ++y) rowStart[y + 1] += rowStart[y];
-  std::vector<uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
-  for (uint32_t i = 0; i < segments.size(); ++i) byTop[fill[segments[i].Top()]++] = i;
+  for (uint32_t y = 0; y < gridHeight; ++y) {
+    rowStart[y + 1] += rowStart[y];
+    verticalEnd[y + 1] += verticalEnd[y];
+  }
+  for (uint32_t x = 0; x < gridWidth; ++x) columnStart[x + 1] += columnStart[x];
+  const uint32_t verticals = columnStart[gridWidth];
+  verticalsByBottom.resize(verticals);
+  byColumn.resize(verticals);
+  activeVerticals = IndexSet(verticals);
+  std::vector<uint32_t> topFill(rowStart.begin(), rowStart.end() - 1);
+  std::vector<uint32_t> bottomFill(verticalEnd.begin(), verticalEnd.end() - 1);
+  std::vector<uint32_t> columnFill(columnStart.begin(), columnStart.end() - 1);
+  for (uint32_t i = 0; i < segments.size(); ++i) {
+    const Segment& segment = segments[i];
+    byTop[topFill[segment.Top()]++] = i;
+    if (!segment.IsVertical()) continue;
+    verticalsByBottom[bottomFill[segment.Bottom()]++] = i;
+    placeOf[i] = columnFill[segment.lastX]++;
+    byColumn[placeOf[i]] = i;
+  }
 }
 
 bool RowRasteriser::DiagonalCrosses(uint32_t y) const {
@@ -191,45 +256,66 @@ void RowRasteriser::ForDiagonalWrites(const ActiveSegment& active, uint32_t y, V
   if (d == steps) visit(CellWrite{active.index, endWrite(steps), s.nextX, 1});
 }
 
-// Adds the segments whose first row is y to the active ones, keeping list order.
+// Adds the segments whose first row is y to the active ones: the verticals to their columns, the others
+// merged into their list in list order. The merge costs as much as drawing the others in that row.
 void RowRasteriser::StartSegments(uint32_t y) {
   uint32_t first = rowStart[y], last = rowStart[y + 1];
-  if (first == last) return;
+  bool othersStart = false;
+  for (uint32_t i = first; i < last; ++i) {
+    const Segment& segment = segments[byTop[i]];
+    if (segment.IsVertical()) {
+      CountVertical(byTop[i], +1);
+    } else {
+      othersStart = true;
+      activeDiagonals += segment.IsDiagonal();
+    }
+  }
+  if (!othersStart) return;
   merged.clear();
-  auto active_ = active.begin();
+  auto other = others.begin();
   for (uint32_t i = first; i < last; ++i) {
     uint32_t index = byTop[i];
-    const Segment& segment = segments[index];
-    for (; active_ != active.end() && active_->index < index; ++active_) merged.push_back(*active_);
-    merged.push_back({index, segment});
-    activeDiagonals += segment.IsDiagonal();
-    if (segment.IsVertical()) CountVertical(segment, index, +1);
+    if (segments[index].IsVertical()) continue;
+    for (; other != others.end() && other->index < index; ++other) merged.push_back(*other);
+    merged.push_back({index, segments[index]});
   }
-  merged.insert(merged.end(), active_, active.end());
-  active.swap(merged);
-  others.clear();
-  for (const ActiveSegment& segment : active)
-    if (!segment.segment.IsVertical()) others.push_back(segment);
+  merged.insert(merged.end(), other, others.end());
+  activeListWork += merged.size();
+  others.swap(merged);
 }
 
 // Drops the segments that end in row y.
 void RowRasteriser::EndSegments(uint32_t y) {
-  if (endingIn[y] == 0) return;
-  auto ended = [y](const ActiveSegment& segment) { return segment.segment.Bottom() == y; };
-  for (const ActiveSegment& segment : active) {
-    if (!ended(segment)) continue;
-    activeDiagonals -= segment.segment.IsDiagonal();
-    if (segment.segment.IsVertical()) CountVertical(segment.segment, segment.index, -1);
-  }
-  active.erase(std::remove_if(active.begin(), active.end(), ended), active.end());
+  for (uint32_t i = verticalEnd[y]; i < verticalEnd[y + 1]; ++i) CountVertical(verticalsByBottom[i], -1);
+  if (others.empty()) return;
+  activeListWork += others.size();
+  auto ended = [this, y](const ActiveSegment& other) {
+    if (other.segment.Bottom() != y) return false;
+    activeDiagonals -= other.segment.IsDiagonal();
+    return true;
+  };
   others.erase(std::remove_if(others.begin(), others.end(), ended), others.end());
 }
 
-void RowRasteriser::CountVertical(const Segment& segment, uint32_t index, int change) {
-  uint32_t x = segment.lastX;
+void RowRasteriser::CountVertical(uint32_t index, int change) {
+  uint32_t x = segments[index].lastX;
   verticalCount[x] += uint32_t(change);
-  verticalXor[x] ^= index;
   verticalRow[x] = verticalCount[x] > 0 ? kVertical.code : 0;
+  if (change > 0)
+    activeVerticals.Insert(placeOf[index]);
+  else
+    activeVerticals.Erase(placeOf[index]);
+  ++activeListWork;
+}
+
+// True when a vertical crossing the current row in column x comes after the segment `after` (or anywhere,
+// fromFirst) and before the segment `before` in the list.
+bool RowRasteriser::VerticalBetween(uint32_t x, bool fromFirst, uint32_t after, uint32_t before) const {
+  auto columnEnd = byColumn.begin() + columnStart[x + 1];
+  auto from = byColumn.begin() + columnStart[x];
+  if (!fromFirst) from = std::upper_bound(from, columnEnd, after);
+  uint32_t place = activeVerticals.Next(uint32_t(from - byColumn.begin()));
+  return place < columnStart[x + 1] && byColumn[place] < before;
 }
 
 // Draws row y (unless row is null) and drops the segments that end in it.
@@ -237,17 +323,12 @@ void RowRasteriser::Advance(uint32_t y, uint8_t* row) {
   assert(y == nextRow && y < gridHeight);
   nextRow = y + 1;
   StartSegments(y);
+  if (row) activeListWork += others.size();
   if (row && activeDiagonals > 0)
     DrawWithDiagonals(y, row);
   else if (row)
     DrawStraights(row);
   EndSegments(y);
-}
-
-// Every segment in list order, each cell as it comes.
-void RowRasteriser::DrawInOrder(uint32_t y, uint8_t* row) {
-  std::memset(row, 0, gridWidth);
-  for (const ActiveSegment& segment : active) DrawSegmentRow(segment, y, row);
 }
 
 // Straights alone give a cell a code that does not depend on their order (a horizontal and a vertical make a
@@ -281,42 +362,40 @@ void RowRasteriser::DrawWithDiagonals(uint32_t y, uint8_t* row) {
   if (!sharedColumns.empty()) RedrawShared(y, row);
 }
 
-// Draws the cells where a diagonal meets a vertical again, from empty, with the active segments' writes there
-// in list order. The verticals' order is known only where one crosses a column; where two do, the row is
-// drawn whole in order.
+// Draws the cells where a diagonal meets a vertical again, from empty, with every write there in list order.
+// The others' writes are gathered by column in list order; where the verticals come among them is asked of
+// the column's active verticals, once before each write and once after the last: a vertical written twice
+// in a row over the same cell gives what writing it once gives.
 void RowRasteriser::RedrawShared(uint32_t y, uint8_t* row) {
-  bool single = true;
-  for (uint32_t x : sharedColumns) {
-    shared[x] = 0;
-    single = single && verticalCount[x] == 1;
-  }
-  if (!single) return DrawInOrder(y, row);
   std::sort(sharedColumns.begin(), sharedColumns.end());
-  verticalWrites.clear();
-  for (uint32_t x : sharedColumns) {
-    row[x] = 0;
-    verticalWrites.push_back({verticalXor[x], 0, x, kVertical.code});
-  }
-  auto bySegment = [](const CellWrite& a, const CellWrite& b) { return a.segment < b.segment; };
-  std::sort(verticalWrites.begin(), verticalWrites.end(), bySegment);
-  auto vertical = verticalWrites.begin();
+  cellWrites.clear();
   auto diagonal = sharedWrites.begin();
-  auto writeVerticalsBefore = [&](uint32_t index) {
-    for (; vertical != verticalWrites.end() && vertical->segment < index; ++vertical)
-      Write(row, vertical->x, y, vertical->code, vertical->segment, vertical->write);
-  };
   for (const ActiveSegment& other : others) {
-    writeVerticalsBefore(other.index);
     const Segment& s = other.segment;
     if (s.IsHorizontal()) {
       auto column = std::lower_bound(sharedColumns.begin(), sharedColumns.end(), std::min(s.lastX, s.nextX));
       for (; column != sharedColumns.end() && *column <= std::max(s.lastX, s.nextX); ++column)
-        Write(row, *column, y, kHorizontal.code, other.index, 0);
+        cellWrites.push_back({other.index, 0, *column, kHorizontal.code});
     }
     for (; diagonal != sharedWrites.end() && diagonal->segment == other.index; ++diagonal)
-      Write(row, diagonal->x, y, diagonal->code, diagonal->segment, diagonal->write);
+      cellWrites.push_back(*diagonal);
   }
-  writeVerticalsBefore(UINT32_MAX);
+  std::stable_sort(cellWrites.begin(), cellWrites.end(),
+                   [](const CellWrite& a, const CellWrite& b) { return a.x < b.x; });
+  for (auto write = cellWrites.begin(); write != cellWrites.end();) {
+    uint32_t x = write->x;
+    shared[x] = 0;
+    row[x] = 0;
+    bool fromFirst = true;
+    uint32_t after = 0;
+    for (; write != cellWrites.end() && write->x == x; ++write) {
+      if (VerticalBetween(x, fromFirst, after, write->segment)) row[x] = drawnOver(kVertical, row[x]);
+      Write(row, x, y, write->code, write->segment, write->write);
+      fromFirst = false;
+      after = write->segment;
+    }
+    if (VerticalBetween(x, false, after, IndexSet::kNone)) row[x] = drawnOver(kVertical, row[x]);
+  }
 }
 
 inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {

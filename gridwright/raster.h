@@ -9,6 +9,22 @@
 
 namespace gridwright {
 
+// A set of segment indices below a fixed bound, as one bit each with a summary bit per 64 above them, so
+// that adding, removing and finding the next member cost a few word operations however many there are.
+class IndexSet {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  explicit IndexSet(size_t bound);
+  void Insert(uint32_t index);
+  void Erase(uint32_t index);
+  // The smallest member at or after index, or kNone.
+  uint32_t Next(uint32_t index) const;
+
+ private:
+  std::vector<std::vector<uint64_t>> levels;  // levels[0] holds the members, each level above a bit per word
+};
+
 // A diagonal quarter written on a cell that is not empty.
 struct Clash {
   bool found = false;
@@ -50,6 +66,10 @@ class RowRasteriser {
   // The earliest combination error in the rows drawn so far.
   const Clash& FirstClash() const { return clash; }
 
+  // How many entries of the active segments were added, dropped, moved or visited in order so far. It
+  // follows the segments and the rows that they cross, never the rows times the segments active.
+  uint64_t ActiveListWork() const { return activeListWork; }
+
  private:
   struct ActiveSegment {
     uint32_t index;
@@ -66,8 +86,8 @@ class RowRasteriser {
   void Advance(uint32_t y, uint8_t* row);
   void StartSegments(uint32_t y);
   void EndSegments(uint32_t y);
-  void CountVertical(const Segment& segment, uint32_t index, int change);
-  void DrawInOrder(uint32_t y, uint8_t* row);
+  void CountVertical(uint32_t index, int change);
+  bool VerticalBetween(uint32_t x, bool fromFirst, uint32_t after, uint32_t before) const;
   void DrawStraights(uint8_t* row) const;
   void DrawWithDiagonals(uint32_t y, uint8_t* row);
   void RedrawShared(uint32_t y, uint8_t* row);
@@ -79,28 +99,33 @@ class RowRasteriser {
   const SegmentList& segments;
   uint32_t gridWidth;
   uint32_t gridHeight;
-  std::vector<uint32_t> rowStart;     // byTop[rowStart[y] .. rowStart[y + 1]) start in row y
-  std::vector<uint32_t> byTop;        // segment indices by first row, in list order within a row
-  std::vector<uint32_t> endingIn;     // how many segments end in row y
-  std::vector<ActiveSegment> active;  // the segments crossing the current row, in list order
+  std::vector<uint32_t> rowStart;      // byTop[rowStart[y] .. rowStart[y + 1]) start in row y
+  std::vector<uint32_t> byTop;         // segment indices by first row, in list order within a row
+  std::vector<uint32_t> verticalEnd;   // verticalsByBottom[verticalEnd[y] .. verticalEnd[y + 1]) end in row y
+  std::vector<uint32_t> verticalsByBottom;
+  std::vector<ActiveSegment> others;   // the active segments that are not vertical, in list order
   std::vector<ActiveSegment> merged;
-  std::vector<ActiveSegment> others;  // the active segments that are not vertical, in list order
   size_t activeDiagonals = 0;
   uint32_t nextRow = 0;
   Clash clash;
+  uint64_t activeListWork = 0;
 
-  // The active verticals, kept per column as they start and end: verticalRow holds what they alone draw
-  // into a row, verticalCount how many cross each column and verticalXor the xor of their indices (the
-  // index itself where only one does).
+  // The verticals, each with a place in a fixed order by column and then list order: the verticals of
+  // column x hold the places columnStart[x] .. columnStart[x + 1]. activeVerticals holds the places of
+  // those crossing the current row, so that the first of a column after a given one is found at once.
+  std::vector<uint32_t> columnStart;
+  std::vector<uint32_t> byColumn;  // segment index at each place
+  std::vector<uint32_t> placeOf;   // place of each segment that is vertical
+  IndexSet activeVerticals;
+  // What the active verticals alone draw into a row, and how many cross each column.
   std::vector<uint8_t> verticalRow;
   std::vector<uint32_t> verticalCount;
-  std::vector<uint32_t> verticalXor;
 
   // The current row's diagonal writes into cells that a vertical crosses, in drawing order, and those cells.
   std::vector<CellWrite> sharedWrites;
   std::vector<uint32_t> sharedColumns;
-  std::vector<uint8_t> shared;            // marks the columns in sharedColumns
-  std::vector<CellWrite> verticalWrites;  // the verticals' writes into those cells
+  std::vector<uint8_t> shared;        // marks the columns in sharedColumns
+  std::vector<CellWrite> cellWrites;  // every write but the verticals' into those cells, by column
 };
 
 }  // namespace gridwright

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "format.h"
 #include "scan.h"
@@ -49,28 +50,35 @@ Status readError(const char* inputName, int error, std::string& message) {
   return kReadError;
 }
 
-Status checkGridSize(uint32_t width, uint32_t height, uint64_t maxCells, std::string& message) {
+// The pair of numbers at p as a message shows them: "X, Y" or "W x H".
+std::string pairText(const char* p, const char* end, const char* separator) {
+  std::string first = numberText(p, end);
+  return first + separator + numberText(p, end);
+}
+
+Status checkGridSize(uint64_t width, uint64_t height, const char* lineBuf, size_t length, uint64_t maxCells,
+                     std::string& message) {
   if (width > kMaxSide || height > kMaxSide) {
-    message = formatText("ERROR: grid size %u x %u is too large: width and height must be at most %u\n", width,
-                         height, kMaxSide);
+    message = formatText("ERROR: grid size %s is too large: width and height must be at most %u\n",
+                         pairText(lineBuf, lineBuf + length, " x ").c_str(), kMaxSide);
     return kSizeError;
   }
-  if (uint64_t(width) * height > maxCells) {
-    message = formatText("ERROR: cannot allocate a grid of %u x %u cells\n", width, height);
+  if (width * height > maxCells) {
+    message = formatText("ERROR: cannot allocate a grid of %u x %u cells\n", uint32_t(width), uint32_t(height));
     return kSizeError;
   }
   return kOk;
 }
 
-// Adds the segment from (lastX, lastY) to (nextX, nextY), both inside the grid, unless it is a repeated
-// point. Returns kOk, or kDirectionError with its message.
-Status addSegment(Description& description, uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY,
-                  std::string& message) {
+// Adds the segment from (lastX, lastY) to (nextX, nextY), both inside the grid and on the given line,
+// unless it is a repeated point. Returns kOk, or kDirectionError with its message.
+Status addSegment(Description& description, uint64_t line, uint64_t lastX, uint64_t lastY, uint64_t nextX,
+                  uint64_t nextY, std::string& message) {
   if (nextX == lastX && nextY == lastY) return kOk;
   Segment segment{uint16_t(lastX), uint16_t(lastY), uint16_t(nextX), uint16_t(nextY)};
   if (segment.IsDiagonal()) {
-    int32_t dx = int32_t(nextX - lastX);
-    int32_t dy = int32_t(nextY - lastY);
+    int32_t dx = int32_t(uint32_t(nextX - lastX));
+    int32_t dy = int32_t(uint32_t(nextY - lastY));
     if (std::abs(int64_t(dx)) != 2 * std::abs(int64_t(dy))) {
       message = formatText("ERROR: wrong line direction from (%d, %d) to (%d, %d)\n", int32_t(lastX),
                            int32_t(lastY), int32_t(nextX), int32_t(nextY));
@@ -78,6 +86,8 @@ Status addSegment(Description& description, uint32_t lastX, uint32_t lastY, uint
     }
     ++description.diagonals;
   }
+  if (description.lineStarts.empty() || description.lineStarts.back().line != line)
+    description.lineStarts.push_back({uint32_t(description.segments.size()), line});
   description.segments.push_back(segment);
   return kOk;
 }
@@ -88,19 +98,20 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
   const char* const end = lineBuf + length;
   const char* position = lineBuf;
   bool firstPoint = true;
-  uint32_t lastX = 0, lastY = 0, nextX = 0, nextY = 0;
+  uint64_t lastX = 0, lastY = 0, nextX = 0, nextY = 0;
   while (position < end) {
     size_t addPos = firstPoint ? scanPair(position, end, lastX, lastY) : scanPair(position, end, nextX, nextY);
     if (addPos == 0) break;
-    uint32_t x = firstPoint ? lastX : nextX;
-    uint32_t y = firstPoint ? lastY : nextY;
+    uint64_t x = firstPoint ? lastX : nextX;
+    uint64_t y = firstPoint ? lastY : nextY;
     if (x >= description.gridWidth || y >= description.gridHeight) {
-      message = formatText("ERROR: point (%u, %u) on line %llu is outside the %u x %u grid\n", x, y,
-                           static_cast<unsigned long long>(line), description.gridWidth, description.gridHeight);
+      message = formatText("ERROR: point (%s) on line %llu is outside the %u x %u grid\n",
+                           pairText(position, end, ", ").c_str(), static_cast<unsigned long long>(line),
+                           description.gridWidth, description.gridHeight);
       return kOutsideError;
     }
     if (!firstPoint) {
-      Status status = addSegment(description, lastX, lastY, nextX, nextY, message);
+      Status status = addSegment(description, line, lastX, lastY, nextX, nextY, message);
       if (status != kOk) return status;
       lastX = nextX;
       lastY = nextY;
@@ -113,6 +124,12 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
 
 }  // namespace
 
+uint64_t Description::LineOf(uint32_t segment) const {
+  auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), segment,
+                                [](uint32_t index, const LineStart& start) { return index < start.segment; });
+  return after == lineStarts.begin() ? 0 : std::prev(after)->line;
+}
+
 Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
                        std::string& message) {
   description = Description();
@@ -120,18 +137,22 @@ Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCell
   char lineBuf[kPieceLength + 1];
   size_t length = reader.Next(lineBuf);
   if (reader.Failed()) return readError(inputName, reader.ReadErrno(), message);
-  uint32_t width = 0, height = 0;
+  description.stopLine = 1;
+  uint64_t width = 0, height = 0;
   if (length == 0 || scanPair(lineBuf, lineBuf + length, width, height) == 0) {
     message = "ERROR: Cannot load grid dimensions";
     return kDimensionsError;
   }
-  Status status = checkGridSize(width, height, maxCells, message);
+  Status status = checkGridSize(width, height, lineBuf, length, maxCells, message);
   if (status != kOk) return status;
-  description.gridWidth = width;
-  description.gridHeight = height;
+  description.stopLine = 0;
+  description.gridWidth = uint32_t(width);
+  description.gridHeight = uint32_t(height);
   std::string& stopMessage = description.stopMessage;
-  while (status == kOk && (length = reader.Next(lineBuf)) > 0)
+  while (status == kOk && (length = reader.Next(lineBuf)) > 0) {
     status = readPolyline(description, lineBuf, length, reader.PieceLine(), stopMessage);
+    if (status != kOk) description.stopLine = reader.PieceLine();
+  }
   if (status == kOk && reader.Failed()) status = readError(inputName, reader.ReadErrno(), stopMessage);
   description.stopStatus = status;
   return kOk;

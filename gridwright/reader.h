@@ -47,17 +47,28 @@ class PieceReader {
 // wrong direction, or a failed read. Such an error is reported only if drawing the segments read before
 // it gives no error of its own, since those are drawn first.
 struct Description {
+  // The first segment read from a line, and the line (from 1); one for each line that has segments.
+  struct LineStart {
+    uint32_t segment;
+    uint64_t line;
+  };
+
   uint32_t gridWidth = 0;
   uint32_t gridHeight = 0;
   SegmentList segments;  // in the description's order, without repeated points
   size_t diagonals = 0;  // how many of them are diagonal
+  std::vector<LineStart> lineStarts;
   Status stopStatus = kOk;
   std::string stopMessage;
+  uint64_t stopLine = 0;  // the line of the error that ended the reading, or 0 for a failed read
+
+  // The description line that the segment was read from.
+  uint64_t LineOf(uint32_t segment) const;
 };
 
 // Reads the whole description. Returns kOk, or the error that comes before any segment (the grid's size
-// unreadable, too large, or above maxCells cells) with its message; errors after it are kept in
-// description.stopStatus.
+// unreadable, too large, or above maxCells cells) with its message and description.stopLine; errors after
+// it are kept in description.stopStatus.
 Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
                        std::string& message);
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -125,8 +126,10 @@ const Layout& CurrentLayout() {
   return layout;
 }
 
-std::string GameFilePath(const Layout& layout, std::string_view name, GameFile kind) {
-  if (!name.empty() && name[0] == '/') return std::string(name);
+std::string GameFilePath(const Layout& layout, std::string_view given, GameFile kind) {
+  std::string name(given);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (!name.empty() && name[0] == '/') return name;
   switch (kind) {
     case GameFile::kConfig: return layout.installed ? ConfigPath(layout, name) : Join(layout.gameDir, name);
     case GameFile::kLog: return LogPath(layout, name);

@@ -39,10 +39,12 @@ const Layout& CurrentLayout();
 // What a file the game names is for.
 enum class GameFile { kData, kConfig, kLog };
 
-// Where the game's file name (with '/' separators) lives in this layout; an absolute name stays as it
-// is. For the configuration of an installed game, the shipped file is first copied to the user's
-// directory when the user has none; until that succeeds the shipped one is read. The user's directory
-// for the log or the configuration is made as needed (mode 0700). Empty when there is no place for it.
+// Where a file the game names lives in this layout: '\' read as '/', a relative name taken from the
+// directory of its kind with its "." and ".." parts folded by name (so "data\..\x" names x in the game's
+// directory whether or not data/ exists), an absolute one kept as it is. For the configuration of an
+// installed game, the shipped file is first copied to the user's directory when the user has none; until
+// that succeeds the shipped one is read. The user's directory for the log or the configuration is made
+// as needed (mode 0700). Empty when there is no place for the file.
 std::string GameFilePath(std::string_view name, GameFile kind);
 
 // The same, for a given layout.

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "layout.h"
+
 namespace delvora {
 
 const std::string& ProgramDirectory() {
@@ -17,5 +19,7 @@ const std::string& ProgramDirectory() {
   }();
   return dir;
 }
+
+std::string ProgramPath(std::string_view name) { return GameFilePath(name, GameFile::kData); }
 
 }  // namespace delvora

@@ -2,12 +2,28 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "files.h"
 #include "recording_engine.h"
 
 namespace delvora {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A directory of its own under the test's temporary one, removed with the object.
+struct TempDirectory {
+  TempDirectory() { fs::create_directories(path); }
+  ~TempDirectory() { fs::remove_all(path); }
+  const fs::path path = fs::path(::testing::TempDir()) / ("engine_recording_" + std::to_string(::getpid()));
+};
 
 // The frame and render callbacks take no arguments, so the tests reach their engine through this.
 RecordingEngine* engineUnderTest = nullptr;
@@ -206,6 +222,60 @@ TEST(RecordingEngineTest, ResourcesLoadWholeFilesAndMissingOnesGiveNull) {
   EXPECT_EQ(engine->LiveResources(), 0u);
 }
 
+TEST(RecordingEngineTest, FileOpenReadsInBlocksAndKeepsTheBytesItWasOpenedWith) {
+  RecordingEngineRef engine;
+  engine->SetFile("data\\g.grid", "abcdef");
+  std::unique_ptr<hgeFile> file = engine->File_Open("data/g.grid");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Size(), 6u);
+  char block[4];
+  ASSERT_EQ(file->Read(block, 4), 4u);
+  EXPECT_EQ(std::string(block, 4), "abcd");
+  engine->SetFile("data\\g.grid", "xyz");
+  ASSERT_EQ(file->Read(block, 4), 2u);
+  EXPECT_EQ(std::string(block, 2), "ef");
+  EXPECT_EQ(file->Read(block, 4), 0u);
+  EXPECT_FALSE(file->Failed());
+  EXPECT_EQ(engine->File_Open("data\\missing.grid"), nullptr);
+}
+
+// Whole-file reads stop at 16 MiB and at anything but a regular file: such a file counts as missing,
+// and the log says why. File_Open reads any size, but never a device or a pipe (nor waits on one).
+TEST(RecordingEngineTest, OversizedAndIrregularFilesAreMissingForWholeReadsWithALogLine) {
+  RecordingEngineRef engine;
+  TempDirectory temp;
+  fs::create_symlink("/dev/zero", temp.path / "zero.cfg");
+  ASSERT_EQ(::mkfifo((temp.path / "pipe.cfg").c_str(), 0600), 0);
+  engine->SetFile("limit", std::string(kMaxWholeFile, 'x'));
+  engine->SetFile("over", std::string(kMaxWholeFile + 1, 'x'));
+
+  std::uint32_t size = 0;
+  void* limit = engine->Resource_Load("limit", &size);
+  EXPECT_NE(limit, nullptr);
+  EXPECT_EQ(size, kMaxWholeFile);
+  engine->Resource_Free(limit);
+  EXPECT_THAT(engine->LogLines(), IsEmpty());
+  const std::string refused[][2] = {
+      {"over", "it is larger than 16 MiB"},
+      {(temp.path / "zero.cfg").string(), "it is not a regular file"},
+      {(temp.path / "pipe.cfg").string(), "it is not a regular file"},
+      {temp.path.string(), "it is not a regular file"},
+  };
+  for (const auto& [name, why] : refused) {
+    engine->ClearRecords();
+    EXPECT_EQ(engine->Resource_Load(name.c_str()), nullptr) << name;
+    EXPECT_THAT(engine->LogLines(), ElementsAre("Cannot read " + name + ": " + why));
+    if (name != "over") {
+      EXPECT_EQ(engine->File_Open(name.c_str()), nullptr) << name;
+    }
+  }
+  std::unique_ptr<hgeFile> over = engine->File_Open("over");
+  ASSERT_NE(over, nullptr);
+  std::vector<char> all(kMaxWholeFile + 2);
+  EXPECT_EQ(over->Read(all.data(), all.size()), kMaxWholeFile + 1);
+  EXPECT_EQ(engine->LiveResources(), 0u);
+}
+
 TEST(RecordingEngineTest, LogLinesAreFormattedAndRecordedBeforeAndAfterInitiate) {
   RecordingEngineRef engine;
   engine->System_Log("Font %s has incorrect format.", "data\\font1.fnt");
@@ -321,6 +391,28 @@ TEST(IniTest, OverlongLinesAreSkippedWholeRatherThanCut) {
   EXPECT_STREQ(engine->Ini_GetString("data", "MapTexture", "absent"), "absent");
   EXPECT_EQ(engine->Ini_GetInt("data", "Width", -1), -1);  // no tail of the long line read as a key
   EXPECT_STREQ(engine->Ini_GetString("data", "MapGrid", ""), "demo.grid");
+}
+
+// The file is read once, at the first lookup, and again only once HGE_INIFILE is set anew; a refused
+// file reads as absent, logged once.
+TEST(IniTest, FileIsReadOnceUntilItIsSetAgain) {
+  RecordingEngineRef engine;
+  TempDirectory temp;
+  const fs::path cfg = temp.path / "game.cfg";
+  std::ofstream(cfg) << "[system]\nScreenWidth=1024\n";
+  engine->System_SetState(HGE_INIFILE, cfg.c_str());
+  EXPECT_EQ(engine->Ini_GetInt("system", "ScreenWidth", 800), 1024);
+  std::ofstream(cfg) << "[system]\nScreenWidth=640\n";
+  EXPECT_EQ(engine->Ini_GetInt("system", "ScreenWidth", 800), 1024);
+  engine->System_SetState(HGE_INIFILE, cfg.c_str());
+  EXPECT_EQ(engine->Ini_GetInt("system", "ScreenWidth", 800), 640);
+
+  fs::create_symlink("/dev/zero", temp.path / "zero.cfg");
+  engine->System_SetState(HGE_INIFILE, (temp.path / "zero.cfg").c_str());
+  EXPECT_EQ(engine->Ini_GetInt("system", "ScreenWidth", 800), 800);
+  EXPECT_STREQ(engine->Ini_GetString("data", "MapGrid", "none"), "none");
+  EXPECT_THAT(engine->LogLines(), ElementsAre("Cannot read " + (temp.path / "zero.cfg").string() +
+                                              ": it is not a regular file"));
 }
 
 TEST(IniTest, NoIniFileSetGivesDefaultsAndStringsAreCopies) {

@@ -180,6 +180,15 @@ TEST_F(SdlEngineTest, RelativeNamesResolveAgainstTheExecutableWithBackslashes) {
   EXPECT_EQ(std::string(static_cast<char*>(res), size), ReadText(dir / "game.cfg"));
   hge->Resource_Free(res);
 
+  // Blocks by the same rule; ".." is folded by name, so a directory on the way need not exist.
+  std::unique_ptr<hgeFile> file = hge->File_Open("no_such_dir\\..\\engine_sdl_test_data\\game.cfg");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Size(), ReadText(dir / "game.cfg").size());
+  char start[8];
+  ASSERT_EQ(file->Read(start, sizeof start), sizeof start);
+  EXPECT_EQ(std::string(start, sizeof start), "[system]");
+  EXPECT_EQ(hge->File_Open("engine_sdl_test_data"), nullptr);
+
   EXPECT_EQ(hge->Resource_Load("engine_sdl_test_data\\missing.fnt", &size), nullptr);
   EXPECT_EQ(hge->Resource_Load("engine_sdl_test_data"), nullptr);  // a directory
   hge->System_SetState(HGE_INIFILE, "engine_sdl_test_data/missing.cfg");

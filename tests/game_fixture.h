@@ -1,4 +1,4 @@
-// game_fixture.h -- shared set-up of the game's suites: recording engine, scratch directory, grid files
+// game_fixture.h -- shared set-up of the game's suites: recording engine, game files in memory, grid bytes
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,27 +46,16 @@ inline std::string DecodingFont() {
   return text;
 }
 
-// Each case runs on a new recording engine, inside its own scratch directory (the grid is read
-// from the working directory, the rest through the engine).
+// Each case runs on a new recording engine, which serves the game its files from memory. Cases that
+// need files on disk (watched, renamed, named on the command line) write them under scratch, by
+// absolute paths: nothing changes the working directory.
 class GameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::filesystem::temp_directory_path() /
-              ("delvora-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch / "data");
-    std::filesystem::current_path(scratch);
-  }
+  void TearDown() override { std::filesystem::remove_all(scratch); }
 
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(scratch);
-  }
-
-  // Writes a file under the scratch directory; name may use '/' separators.
+  // Writes a file under scratch, made on first use; name may use '/' separators.
   void WriteFile(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories((scratch / name).parent_path());
     std::ofstream(scratch / name, std::ios::binary) << bytes;
   }
 
@@ -74,10 +63,12 @@ class GameTest : public ::testing::Test {
   void SetUpGame(const std::string& grid, const std::string& extraConfig = "") {
     engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n" + extraConfig);
     engine->AddTexture("data\\tiles.png", 256, 384);
-    WriteFile("data/demo.grid", grid);
+    engine->SetFile("data\\demo.grid", grid);
   }
 
   delvora::RecordingEngineRef engine;
-  std::filesystem::path previous;
-  std::filesystem::path scratch;
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / [] {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return "delvora-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+  }();
 };

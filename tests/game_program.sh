@@ -33,6 +33,15 @@ expect_failure() {
   if [ "$ok" = 1 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 }
 
+# A configuration that is no regular file is missing, said in the log, instead of read forever.
+ln -s /dev/zero "$work/game/game.cfg"
+expect_failure "game.cfg links to /dev/zero" "data/MapTexture setting not found in game.cfg"
+if ! grep -qxF "Cannot read game.cfg: it is not a regular file" "$work/game/game.log"; then
+  echo "game.cfg links to /dev/zero: game.log does not say why:"; cat "$work/game/game.log"
+  passed=$((passed - 1)); failed=$((failed + 1))
+fi
+rm "$work/game/game.cfg"
+
 printf '[system]\nScreenWidth=640\n' >"$work/game/game.cfg"
 expect_failure "no MapTexture" "data/MapTexture setting not found in game.cfg"
 
@@ -49,6 +58,14 @@ expect_failure "no grid" 'Cannot load grid from data\demo.grid'
 
 printf '\x40\x00\x30\x00\x01' >"$work/game/data/demo.grid"
 expect_failure "short grid" "Cannot read grid dimentions"
+
+# Only a regular file is a grid; a pipe with no writer is refused at once, not waited on.
+mkdir "$work/game/data/folder.grid"
+printf '[data]\nMapTexture=tiles.png\nMapGrid=folder.grid\n' >"$work/game/game.cfg"
+expect_failure "grid is a directory" 'Cannot load grid from data\folder.grid'
+mkfifo "$work/game/data/pipe.grid"
+printf '[data]\nMapTexture=tiles.png\nMapGrid=pipe.grid\n' >"$work/game/game.cfg"
+expect_failure "grid is a pipe" 'Cannot load grid from data\pipe.grid'
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -96,7 +96,7 @@ TEST_P(GCoreFailureTest, ReportsTextLogsItAndExitsWithOne) {
   const FailureCase& c = GetParam();
   engine->SetFile("game.cfg", c.config);
   engine->AddTexture("data\\tiles.png", 256, 384);
-  if (*c.grid) WriteFile(std::string("data/") + c.grid, c.gridBytes);
+  if (*c.grid) engine->SetFile(std::string("data/") + c.grid, c.gridBytes);
   if (c.failInitiate) engine->FailInitiate("no display here");
 
   EXPECT_EQ(RunGame(), 1);

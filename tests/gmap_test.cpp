@@ -2,6 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,13 +18,14 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::StartsWith;
 
 class GMapTest : public GameTest {
  protected:
   // Loads bytes written to data/test.grid; returns the exception text, or "" when it loaded.
   std::string Load(const std::string& bytes) {
-    WriteFile("data/test.grid", bytes);
+    engine->SetFile("data/test.grid", bytes);
     try {
       map.LoadGrid("data\\test.grid");
     } catch (const GException& e) {
@@ -92,6 +98,31 @@ TEST_F(GMapTest, MissingFileLeavesTheGridAsItWas) {
   }
   EXPECT_EQ(map.GetTile(2, 0), 2u);
   EXPECT_EQ(map.GetTile(0, 1), 3u);
+}
+
+// Only a regular file is a grid: a directory or a pipe with no writer is refused at once (never waited
+// on), with the message of a file that cannot be opened, and the map is kept.
+TEST_F(GMapTest, AnythingButARegularFileCannotBeOpened) {
+  const fs::path dir = fs::temp_directory_path() / ("gmap_test_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "folder.grid");
+  ASSERT_EQ(::mkfifo((dir / "pipe.grid").c_str(), 0600), 0);
+  ASSERT_EQ(Load(GridBytes(3, 2, {0, 1, 2, 3, 4, 5})), "");
+  struct Case {
+    std::string path;
+    int error;  // the last-error code shown
+  };
+  for (const Case& c : {Case{(dir / "folder.grid").string(), EISDIR}, Case{(dir / "pipe.grid").string(), EINVAL},
+                        Case{"/dev/zero", EINVAL}}) {
+    try {
+      map.LoadGrid(c.path);
+      ADD_FAILURE() << "loaded " << c.path;
+    } catch (const GException& e) {
+      EXPECT_EQ(e.GetText(), "Cannot load grid from " + c.path + "\r\nGetLastError=" + std::to_string(c.error));
+    }
+    EXPECT_EQ(map.GetWidth(), 3u);
+    EXPECT_EQ(map.GetTile(0, 1), 3u);
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(GMapTest, CellsSpanningManyReadBlocksLandInRowMajorOrder) {

@@ -2,10 +2,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <regex>
@@ -62,10 +58,11 @@ class GMapLoopTest : public GameTest {
   // Runs frames of 0.1 s until the loop has noticed a change, loaded it and swapped it in or failed.
   void FramesUntilReloaded() {
     engine->SetFrameState({.keys = {}, .delta = 0.1f});
+    const std::uint64_t before = Loop().ReloadsDone();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int frames = 0; std::chrono::steady_clock::now() < until; ++frames) {
+    while (std::chrono::steady_clock::now() < until) {
       GCore::FrameFunc();
-      if (frames > 2 && !Loop().Loading()) return;
+      if (Loop().ReloadsDone() > before) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     FAIL() << "no reload finished";
@@ -112,10 +109,11 @@ TEST_P(GMapLoopStartTest, AMapThatCannotBePlayedIsAStartUpFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, GMapLoopStartTest,
     ::testing::Values(
-        StartFailure{"WrongDirection", "bad.txt", "6 3\n0 0 3 1\n", "ERROR: wrong line direction from (0, 0) to (3, 1)"},
-        StartFailure{"NoDimensions", "empty.txt", "\n", "ERROR: Cannot load grid dimensions"},
+        StartFailure{"WrongDirection", "bad.txt", "6 3\n0 0 3 1\n",
+                     "bad.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)"},
+        StartFailure{"NoDimensions", "empty.txt", "\n", "empty.txt:1: ERROR: Cannot load grid dimensions"},
         StartFailure{"DiagonalOverPassage", "clash.txt", "6 3\n0 1 5 1\n0 0 4 2\n",
-                     "ERROR: invalid surface combination at (0, 1): new=18, old=1"},
+                     "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1"},
         StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt"},
         StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}"},
         StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"}),
@@ -142,7 +140,7 @@ TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
 
   WriteFile("level.txt", "6 3\n0 0 3 1\n");
   FramesUntilReloaded();
-  const std::string error = "level.txt: ERROR: wrong line direction from (0, 0) to (3, 1)";
+  const std::string error = "level.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)";
   EXPECT_EQ(Loop().Error(), error);
   EXPECT_EQ(Tiles(Map()), kFalling);
   EXPECT_THAT(engine->LogLines(), ElementsAre(error));
@@ -166,21 +164,23 @@ TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
 }
 
 TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
-  Start();
-  WriteFile("data/new.grid", GridBytes(2, 2, {1, 2, 3, 4}));
-  std::filesystem::rename(scratch / "data/new.grid", scratch / "data/demo.grid");
+  WriteFile("demo.grid", PatternGrid(30, 30));
+  Start("demo.grid");
+  WriteFile("new.grid", GridBytes(2, 2, {1, 2, 3, 4}));
+  std::filesystem::rename(scratch / "new.grid", scratch / "demo.grid");
   FramesUntilReloaded();
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
 
-  WriteFile("data/demo.grid", GridBytes(2, 2, {5}));
+  WriteFile("demo.grid", GridBytes(2, 2, {5}));
   FramesUntilReloaded();
-  EXPECT_EQ(Loop().Error(), "data\\demo.grid: Cannot read grid dimentions");
+  EXPECT_EQ(Loop().Error(), "demo.grid: Cannot read grid dimentions");
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
 }
 
 TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {
-  Start();
-  WriteFile("data/other.grid", GridBytes(1, 1, {0}));  // another file in the same directory
+  WriteFile("demo.grid", PatternGrid(30, 30));
+  Start("demo.grid");
+  WriteFile("other.grid", GridBytes(1, 1, {0}));  // another file in the same directory
   engine->SetFrameState({.keys = {}, .delta = 0.05f});
   for (int i = 0; i < 40; ++i) {
     GCore::FrameFunc();
@@ -189,13 +189,14 @@ TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {
   EXPECT_EQ(Map().GetWidth(), 30u);
 }
 
-// The grid is a pipe, so its load waits until the test writes it: the loading screen shows for sure.
+// The grid is held by the engine, so its load waits until the test hands it over: the loading screen
+// shows for sure.
 class GMapLoopLoadingTest : public GMapLoopTest {
  protected:
   void SetUp() override {
     GMapLoopTest::SetUp();
     SetUpGame(PatternGrid(1, 1));
-    ASSERT_EQ(mkfifo((scratch / "big.grid").c_str(), 0600), 0);
+    engine->HoldFile((scratch / "big.grid").string());
     engine->SetFile("data\\font1.fnt", DecodingFont());
     engine->AddTexture("data\\decode.png", 256, 8);
     core = std::make_unique<GCore>();
@@ -211,14 +212,8 @@ class GMapLoopLoadingTest : public GMapLoopTest {
     GMapLoopTest::TearDown();
   }
 
-  // Hands the waiting load its grid, once it has opened the pipe.
-  void WriteGrid() {
-    const int fd = open((scratch / "big.grid").c_str(), O_WRONLY);  // waits for the load to open it
-    ASSERT_GE(fd, 0);
-    const std::string bytes = PatternGrid(4, 4);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-  }
+  // Hands the waiting load its grid.
+  void WriteGrid() { engine->ReleaseFile((scratch / "big.grid").string(), PatternGrid(4, 4)); }
 
   std::string TextDrawn() {
     std::string text;

@@ -45,7 +45,7 @@ class GObjectTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    WriteFile("data/g.grid", GridBytes(4, 4, std::vector<int>(16, 0)));
+    engine->SetFile("data/g.grid", GridBytes(4, 4, std::vector<int>(16, 0)));
     map.LoadGrid("data/g.grid");
   }
   void TearDown() override {

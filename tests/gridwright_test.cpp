@@ -21,6 +21,7 @@
 #include "gridwright_buffer.h"
 #include "fixup.h"
 #include "gridwright_reference.h"
+#include "raster.h"
 #include "scan.h"
 
 namespace {
@@ -262,6 +263,17 @@ const ErrorCase kErrorCases[] = {
      "ERROR: grid size 65536 x 1 is too large: width and height must be at most 65535\n"},
     {"NegativeHeight", "1 -1\n", 8,
      "ERROR: grid size 1 x 4294967295 is too large: width and height must be at most 65535\n"},
+    // Numbers that no 32-bit value holds never wrap into the grid; the message shows them as written.
+    {"NumberAbove32Bits", "8 6\n0 0 4294967301 0\n", 7,
+     "ERROR: point (4294967301, 0) on line 2 is outside the 8 x 6 grid\n"},
+    {"NegativeNumberBeyond32Bits", "8 6\n0 0 0 -4294967291\n", 7,
+     "ERROR: point (0, -4294967291) on line 2 is outside the 8 x 6 grid\n"},
+    {"NumberBeyond64Bits", "8 6\n+00099999999999999999999 -0\n", 7,
+     "ERROR: point (99999999999999999999, 0) on line 2 is outside the 8 x 6 grid\n"},
+    {"WidthAbove32Bits", "4294967297 1\n", 8,
+     "ERROR: grid size 4294967297 x 1 is too large: width and height must be at most 65535\n"},
+    {"HeightBeyond32BitsNegative", "1 -4294967295\n", 8,
+     "ERROR: grid size 1 x -4294967295 is too large: width and height must be at most 65535\n"},
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -456,6 +468,42 @@ InMemoryResult compileWithReference(const std::string& description) {
   return result;
 }
 
+// The description line of the error reported, for one who shows it beside the message: the line of the
+// point or segment at fault, of the diagonal for a combination error whichever way it is found.
+TEST(ErrorLineTest, LineOfTheReportedError) {
+  const struct {
+    std::string description;
+    int status;
+    uint64_t line;
+  } cases[] = {
+      {"", 5, 1},
+      {"65536 1\n", 8, 1},
+      {"8 6\n0 0 5 0\n\n2 2 2 6\n", 7, 4},
+      {"8 6\n" + std::string(2048, ' ') + "9 9\n0 0\n", 7, 2},
+      {"8 6\n0 0 5 0\n0 0 3 1\n", 6, 3},
+      {"6 3\n0 1 5 1\n\n0 0 4 2\n", 1, 4},
+      {"9 5\n0 4 8 4\n0 0 8 0\n\n0 3 2 4 4 2\n4 0 6 1\n", 1, 5},
+      {"6 3\n0 1 5 1\n0 0 4 2\n0 0 3 1\n", 1, 3},
+      {"8 6\n0 0 5 0 5 5\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (bool checkFirst : {false, true}) {
+      SCOPED_TRACE(c.description);
+      std::FILE* input = fmemopen(const_cast<char*>(c.description.data()), c.description.size(), "r");
+      std::FILE* output = std::tmpfile();
+      ASSERT_TRUE(input && output);
+      gridwright::Options options;
+      options.checkFirst = checkFirst;
+      std::string message;
+      uint64_t line = 99;
+      EXPECT_EQ(gridwright::compileGrid(input, output, "map.txt", "map.grid", message, line, options), c.status);
+      EXPECT_EQ(line, c.line) << message;
+      std::fclose(input);
+      std::fclose(output);
+    }
+  }
+}
+
 // Random polylines of every direction, crossing one another, on a small grid; some end in an error. Now
 // and then a point is moved off the grid or off the two-columns-per-row slope.
 std::string randomDescription(unsigned seed) {
@@ -504,6 +552,44 @@ TEST(RowByRowTest, SameResultAsWholeGrid) {
   EXPECT_GT(outcomes[gridwright::kCombinationError], 100);
   EXPECT_GT(outcomes[gridwright::kDirectionError], 20);
   EXPECT_GT(outcomes[gridwright::kOutsideError], 20);
+}
+
+// Active-list work per unit of drawing (a row, a segment, a row crossed by a segment that is not vertical)
+// for random descriptions of a given scale: long verticals stacked in a few columns, and in every row a short
+// horizontal and a short vertical that start there; now and then a short diagonal.
+double activeListWorkPerUnit(unsigned seed, uint32_t scale) {
+  std::mt19937 random(seed);
+  auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+  const uint32_t width = 64 * scale, height = 64 * scale;
+  gridwright::SegmentList segments;
+  uint64_t units = height;
+  auto add = [&](uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2) {
+    segments.push_back({uint16_t(x1), uint16_t(y1), uint16_t(x2), uint16_t(y2)});
+    units += 1 + (x1 == x2 ? 0 : segments.back().Bottom() - segments.back().Top());
+  };
+  for (uint32_t y = 0; y + 1 < height; ++y) {
+    uint32_t x = below(8);
+    add(x, y, x, y + 1 + below(height - y - 1));
+    x = below(width - 9);
+    add(x, y, x + 1 + below(8), y);
+    add(x, y, x, y + 1);
+    x = below(width / 2);
+    uint32_t steps = 1 + below(std::min<uint32_t>({8, height - y - 1, (width - x - 1) / 2}));
+    if (below(4) == 0) add(x, y, x + 2 * steps, y + steps);
+  }
+  gridwright::RowRasteriser rasteriser(segments, width, height);
+  std::vector<uint8_t> row(width);
+  for (uint32_t y = 0; y < height; ++y) rasteriser.DrawRow(y, row.data());
+  return double(rasteriser.ActiveListWork()) / double(units);
+}
+
+// Keeping the active segments costs the same per unit of drawing on a small description and on one eight
+// times as wide, as high and as long, where thousands of segments stay active across every row.
+TEST(RowRasteriserTest, ActiveListWorkFollowsTheDrawing) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    double small = activeListWorkPerUnit(seed, 1), large = activeListWorkPerUnit(seed, 8);
+    EXPECT_LT(large, 1.5 * small) << "seed " << seed << ": " << small << " per unit, then " << large;
+  }
 }
 
 // The fix-up of many cells at once must give what fixing one cell at a time gives, at every width and
@@ -574,21 +660,20 @@ TEST_F(GridwrightTest, PipeReceivesNothingAfterAnError) {
   }
 }
 
-// The description's numbers must read exactly as the C library's "%u %u%n" reads them.
+// The description's numbers must read exactly as the C library's "%u %u%n" reads them, as long as a 32-bit
+// value holds them.
 TEST(ScanPairTest, MatchesScanf) {
   const char* const inputs[] = {
       "3 4",          " \t12\v\f34 rest",      "+5 -6",      "7+8",          "1-2",
-      "-0 +0",        "4294967295 4294967296", "-4294967295 -4294967296",
-      "18446744073709551615 18446744073709551616", "-18446744073709551615 -18446744073709551616",
-      "99999999999999999999999 1", "0009 010", "5 x",  "5",   "x 5",        "+ 5 6",
-      "- 5 6",        "5 +",                   "",           "  ",           "5,6 7",
+      "-0 +0",        "4294967295 -2147483648", "-1 -2147483647", "0009 010", "5 x",  "5",   "x 5",
+      "+ 5 6",        "- 5 6",                 "5 +",        "",             "  ",           "5,6 7",
       "5 6,7",        "12ab 3",                "\n 1\r\n2\r\n",
   };
   for (const char* input : inputs) {
     unsigned expectedX = 0, expectedY = 0;
     int consumed = 0;
     bool expectedPair = std::sscanf(input, "%u %u%n", &expectedX, &expectedY, &consumed) == 2;
-    uint32_t x = 0, y = 0;
+    uint64_t x = 0, y = 0;
     size_t addPos = gridwright::scanPair(input, input + std::strlen(input), x, y);
     SCOPED_TRACE(input);
     ASSERT_EQ(addPos != 0, expectedPair);
@@ -596,6 +681,29 @@ TEST(ScanPairTest, MatchesScanf) {
     EXPECT_EQ(x, expectedX);
     EXPECT_EQ(y, expectedY);
     EXPECT_EQ(addPos, size_t(consumed));
+  }
+}
+
+// A number of 2^32 or more, before or after a minus, or below -2^31, reads as no 32-bit value, where the C
+// library would wrap it into one.
+TEST(ScanPairTest, NumbersNo32BitValueHolds) {
+  const uint64_t unheld = gridwright::kUnheld;
+  const struct {
+    const char* input;
+    uint64_t x, y;
+  } cases[] = {
+      {"4294967296 4294967301", unheld, unheld},
+      {"-4294967291 -4294967296", unheld, unheld},
+      {"-2147483649 -2147483648", unheld, 2147483648u},
+      {"18446744073709551621 99999999999999999999999", unheld, unheld},
+      {"00000000004294967295 -00000000000000000001", 4294967295u, 4294967295u},
+  };
+  for (const auto& c : cases) {
+    uint64_t x = 0, y = 0;
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(gridwright::scanPair(c.input, c.input + std::strlen(c.input), x, y), std::strlen(c.input));
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
   }
 }
 

@@ -139,7 +139,7 @@ TEST_F(LayoutFiles, PathsByKind) {
   EXPECT_EQ(GameFilePath(installed, "game.log", GameFile::kLog), (dir / "state/delvora/game.log").string());
   EXPECT_EQ(Mode(dir / "state/delvora"), 0700u);
   EXPECT_EQ(GameFilePath(installed, "/abs/game.log", GameFile::kLog), "/abs/game.log");
-  EXPECT_EQ(GameFilePath(installed, "data/../x.png", GameFile::kData), share + "/x.png");
+  EXPECT_EQ(GameFilePath(installed, "data\\..\\x.png", GameFile::kData), share + "/x.png");
 
   installed.logDir.clear();
   EXPECT_EQ(GameFilePath(installed, "game.log", GameFile::kLog), "") << "no home: no log file";

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -53,9 +54,12 @@ class MapPreview : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs the tool with the arguments, each quoted for the shell.
-  Result Run(const std::vector<std::string>& arguments) {
-    std::string command = std::string("'") + MAPPREVIEW + "'";
+  // Runs the tool (another copy of it when given) with the arguments, each quoted for the shell, from
+  // the working directory given or this test's own.
+  Result Run(const std::vector<std::string>& arguments, const std::string& program = MAPPREVIEW,
+             const fs::path& workingDirectory = {}) {
+    std::string command = "'" + program + "'";
+    if (!workingDirectory.empty()) command = "cd '" + workingDirectory.string() + "' && " + command;
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     const fs::path errors = dir / "stderr";
     command += " 2>'" + errors.string() + "'";
@@ -187,6 +191,28 @@ TEST_F(MapPreview, ErrorsLeaveNoPicture) {
     EXPECT_EQ(result.errors.rfind(c.message, 0), 0u) << shown << "\n" << result.errors;
     EXPECT_FALSE(fs::exists(out)) << shown;
   }
+}
+
+// Copied alone into an empty directory and given paths relative to where it is started, the tool reads
+// them from there and writes its picture and nothing else: no data/ directory, no game.log.
+TEST_F(MapPreview, CopyAloneWritesOnlyItsPicture) {
+  const fs::path alone = dir / "alone", work = dir / "work";
+  fs::create_directories(alone);
+  fs::create_directories(work / "maps");
+  fs::copy_file(MAPPREVIEW, alone / "mappreview");
+  fs::copy_file(ATLAS, work / "maps" / "tiles.png");
+  fs::rename(Grid("g.grid", 2, 1, {1, 2}), work / "maps" / "g.grid");
+
+  Result result = Run({"maps/g.grid", "maps/tiles.png", "g.png"}, (alone / "mappreview").string(), work);
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(Load(work / "g.png").width, 2 * 64);
+  std::vector<std::string> made;
+  for (const fs::path& root : {alone, work}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) made.push_back(entry.path().lexically_relative(dir));
+  }
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"alone/mappreview", "work/g.png", "work/maps", "work/maps/g.grid",
+                                            "work/maps/tiles.png"}));
 }
 
 // Devices and pipes are written in place, never replaced: a pipe gets the picture as it is made, and a full

@@ -15,7 +15,7 @@ class MapRenderTest : public GameTest {
  protected:
   void Prepare(int screenWidth, int screenHeight, const std::string& grid, int texW = 256, int texH = 384) {
     engine->AddTexture("data\\tiles.png", texW, texH);
-    WriteFile("data/g.grid", grid);
+    engine->SetFile("data/g.grid", grid);
     core = std::make_unique<GCore>();
     core->mapTexture = "tiles.png";
     core->GetHGE()->System_SetState(HGE_SCREENWIDTH, screenWidth);

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "ini_file.h"
-
 namespace delvora {
 
 namespace {
@@ -86,6 +84,7 @@ void EngineBase::System_SetState(hgeIntState state, int value) {
 void EngineBase::System_SetState(hgeStringState state, const char* value) {
   std::string* target = StringState(state);
   if (target) *target = value ? value : "";
+  if (state == HGE_INIFILE) ForgetIni();
   StateSet(StateName(state), value ? value : "");
 }
 
@@ -121,6 +120,14 @@ void EngineBase::System_LogV(const char* format, va_list args) {
   WriteLogLine(FormatV(format ? format : "", args));
 }
 
+bool EngineBase::ReadFile(const char* filename, std::string& bytes) {
+  FileRefusal refusal = FileRefusal::None;
+  const std::unique_ptr<hgeFile> file = OpenFile(filename, &refusal);
+  if (file && ReadWholeFile(*file, bytes, &refusal)) return true;
+  if (refusal != FileRefusal::None) System_Log("Cannot read %s: %s", filename, RefusalText(refusal));
+  return false;
+}
+
 void* EngineBase::Resource_Load(const char* filename, std::uint32_t* size) {
   std::string bytes;
   if (!filename || !ReadFile(filename, bytes) || bytes.size() > UINT32_MAX) return nullptr;
@@ -147,13 +154,16 @@ void EngineBase::ResetBase() {
   FreeAllResources();
   errorMessage.clear();
   states = {};
+  ForgetIni();
 }
 
 bool EngineBase::FindIniValue(const char* section, const char* name, std::string& value) {
-  std::string text;
-  if (!section || !name || states.iniFile.empty() || !ReadFile(states.iniFile.c_str(), text)) return false;
-  const IniFile ini = IniFile::Parse(text);
-  const std::string* found = ini.Find(section, name);
+  if (!section || !name || states.iniFile.empty()) return false;
+  if (!ini) {
+    std::string text;
+    ini = ReadFile(states.iniFile.c_str(), text) ? IniFile::Parse(text) : IniFile();
+  }
+  const std::string* found = ini->Find(section, name);
   if (found) value = *found;
   return found != nullptr;
 }

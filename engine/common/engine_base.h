@@ -1,10 +1,14 @@
 // engine_base.h -- the part of an engine that does not depend on where it draws: states, INI, log, files
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "files.h"
 #include "hge.h"
+#include "ini_file.h"
 
 namespace delvora {
 
@@ -27,6 +31,7 @@ class EngineBase : public HGE {
 
   void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) override;
   void Resource_Free(void* res) override;
+  std::unique_ptr<hgeFile> File_Open(const char* filename) override { return OpenFile(filename, nullptr); }
 
   int Ini_GetInt(const char* section, const char* name, int defVal) override;
   const char* Ini_GetString(const char* section, const char* name, const char* defVal) override;
@@ -43,8 +48,14 @@ class EngineBase : public HGE {
   // Makes the engine on the first hgeCreate; each call adds a reference.
   static HGE* Acquire(int version, EngineBase* (*make)());
 
-  // Reads a whole file the game names; false when it cannot.
-  virtual bool ReadFile(const char* filename, std::string& bytes) = 0;
+  // Opens a file the game names, by the engine's path rule; null when it cannot, with refusal set when
+  // the file is there but refused. Must touch no engine state (File_Open's promise).
+  virtual std::unique_ptr<hgeFile> OpenFile(const char* filename, FileRefusal* refusal) = 0;
+  // Reads a whole file the game names, at most kMaxWholeFile bytes; false when it cannot, with a log
+  // line when the file is there but refused.
+  bool ReadFile(const char* filename, std::string& bytes);
+  // The INI file is read again at the next Ini_Get call.
+  void ForgetIni() { ini.reset(); }
   // Called with each formatted log line, without its line end.
   virtual void WriteLogLine(const std::string& line) = 0;
   // Called after each System_SetState with the state and its new value as text.
@@ -75,6 +86,7 @@ class EngineBase : public HGE {
   std::string* StringState(hgeStringState state);
   bool FindIniValue(const char* section, const char* name, std::string& value);
 
+  std::optional<IniFile> ini;  // the INI file as parsed at the first read, empty when absent
   std::set<void*> resources;
   std::string iniValue;  // backs the result of Ini_GetString
 };

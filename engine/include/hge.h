@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #define HGE_VERSION 0x180
 
@@ -79,6 +81,21 @@ enum {
   HGEK_F1 = 0x70, // F1 to F12: 0x70 to 0x7B
 };
 
+// A file opened with File_Open, read from the start in blocks. It holds nothing of the engine, so once
+// opened it may be read on another thread than the frame loop's, and it may outlive the engine. Wrap it
+// to count the bytes read where a caller shows progress against Size.
+class hgeFile {
+ public:
+  virtual ~hgeFile() = default;
+  // Reads the next bytes into buffer: size of them, fewer only at the end of the file or on a read
+  // error. Returns how many were read.
+  virtual std::size_t Read(void* buffer, std::size_t size) = 0;
+  // The file's size in bytes as it was when opened.
+  virtual std::uint64_t Size() const = 0;
+  // Whether a read has failed, as against reaching the end of the file.
+  virtual bool Failed() const = 0;
+};
+
 class HGE {
  public:
   // Drops one reference taken by hgeCreate; the last one destroys the engine.
@@ -116,12 +133,20 @@ class HGE {
   virtual const char* System_GetState(hgeStringState state) = 0;  // never null
 
   // Loads a whole file. Returns its bytes (to give back with Resource_Free) and stores its size in
-  // *size when size is not null; null when the file cannot be read.
+  // *size when size is not null; null when the file cannot be read. A file larger than 16 MiB, or one
+  // that is not a regular file, counts as missing, with a log line that says why.
   virtual void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) = 0;
   virtual void Resource_Free(void* res) = 0;
+  // Opens a file for reading in blocks, by the same path rule as every other file the engine reads; for
+  // files of any size (Resource_Load refuses those over 16 MiB). Null when it cannot be opened or is
+  // not a regular file: a directory, a device or a pipe is refused at once, never waited on. It
+  // changes no engine state.
+  virtual std::unique_ptr<hgeFile> File_Open(const char* filename) = 0;
 
   // Read the INI file: the value of key name in section, or defVal when the file, section or key is
-  // absent. Ini_GetInt also gives defVal when the value is not a whole decimal number that fits an
+  // absent. The file is read at the first call after HGE_INIFILE is set and kept until it is set
+  // again; it is read as Resource_Load reads, so one over 16 MiB or not a regular file is absent.
+  // Ini_GetInt also gives defVal when the value is not a whole decimal number that fits an
   // int. Ini_GetString's result stays valid until the next Ini_GetString call; copy it at once.
   // The file: "[section]" and "key = value" lines, white space around names and values ignored,
   // comment lines starting with ';' or '#' and comments after " ;"; sections and keys match

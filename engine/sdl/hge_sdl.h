@@ -19,6 +19,11 @@
 // frames as fast as it can.
 void hgeSdl_UseOffscreen(bool offscreen);
 
+// Whether setting HGE_LOGFILE makes (and empties) that file for the log lines (true, the default).
+// A tool that runs the game's code without being the game turns it off before the game object sets
+// its log, so that it leaves no game.log behind; its log lines then go nowhere.
+void hgeSdl_UseLogFile(bool use);
+
 // The frame drawn last, row by row from the top-left, each pixel 0xAARRGGBB, read between
 // Gfx_EndScene and the next Gfx_BeginScene. False (and nothing stored) when the engine is not
 // initiated offscreen.

@@ -18,6 +18,7 @@ constexpr int kMaxScreenSize = 16384;
 constexpr int kPacedFramesPerSecond = 60;
 
 bool offscreenChosen = false;
+bool logFileUsed = true;
 
 // A window over the whole desktop. It is made at the desktop's size and place as well, so that it
 // covers the screen even where no window manager acts on the full-screen request.
@@ -64,7 +65,11 @@ void SdlEngine::System_SetState(hgeStringState state, const char* value) {
 // Setting the log file starts it empty; log lines go nowhere when it cannot be opened.
 void SdlEngine::OpenLog() {
   if (log) std::fclose(log);
-  log = states.logFile.empty() ? nullptr : std::fopen(ResolvePath(states.logFile, GameFile::kLog).c_str(), "w");
+  if (states.logFile.empty() || !logFileUsed) {
+    log = nullptr;
+    return;
+  }
+  log = std::fopen(ResolvePath(states.logFile, GameFile::kLog).c_str(), "w");
 }
 
 void SdlEngine::WriteLogLine(const std::string& line) {
@@ -74,13 +79,14 @@ void SdlEngine::WriteLogLine(const std::string& line) {
   std::fflush(log);
 }
 
-bool SdlEngine::ReadFile(const char* filename, std::string& bytes) {
-  return ReadWholeFile(ResolvePath(filename, KindOf(filename)), bytes);
+std::unique_ptr<hgeFile> SdlEngine::OpenFile(const char* filename, FileRefusal* refusal) {
+  if (!filename) return nullptr;
+  return DiskFile::Open(ResolvePath(filename, KindOf(filename)), refusal);
 }
 
 // The INI file is the configuration, which an installed game reads from the user's directory.
 GameFile SdlEngine::KindOf(const char* filename) const {
-  return filename && filename == states.iniFile ? GameFile::kConfig : GameFile::kData;
+  return filename == states.iniFile ? GameFile::kConfig : GameFile::kData;
 }
 
 // --- Start and shut-down ---
@@ -292,3 +298,5 @@ int SdlEngine::Texture_GetHeight(HTEXTURE tex, bool) {
 }  // namespace delvora
 
 HGE* hgeCreate(int version) { return delvora::SdlEngine::Create(version); }
+
+void hgeSdl_UseLogFile(bool use) { delvora::logFileUsed = use; }

@@ -46,7 +46,7 @@ class SdlEngine final : public EngineBase {
   void SetError(const std::string& message) { errorMessage = message; }
 
  protected:
-  bool ReadFile(const char* filename, std::string& bytes) override;
+  std::unique_ptr<hgeFile> OpenFile(const char* filename, FileRefusal* refusal) override;
   void WriteLogLine(const std::string& line) override;
 
  private:

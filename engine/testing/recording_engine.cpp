@@ -1,6 +1,7 @@
 // recording_engine.cpp -- the recording engine: replays scripts, records calls, draws nothing
 #include "recording_engine.h"
 
+#include <condition_variable>
 #include <cstring>
 
 #include "paths.h"
@@ -34,8 +35,64 @@ RecordingEngine* RecordingEngine::Current() { return dynamic_cast<RecordingEngin
 
 // --- Scripting ---
 
+// A held file: its reads wait for the bytes ReleaseFile gives.
+struct RecordingEngine::HeldFile {
+  std::mutex lock;
+  std::condition_variable released;
+  std::shared_ptr<const std::string> bytes;  // null until released
+};
+
+namespace {
+
+class HeldFileReader final : public hgeFile {
+ public:
+  explicit HeldFileReader(std::shared_ptr<RecordingEngine::HeldFile> held) : held(std::move(held)) {}
+  std::size_t Read(void* buffer, std::size_t size) override { return Released().Read(buffer, size); }
+  std::uint64_t Size() const override { return file ? file->Size() : 0; }
+  bool Failed() const override { return false; }
+
+ private:
+  MemoryFile& Released() {
+    if (!file) {
+      std::unique_lock<std::mutex> lock(held->lock);
+      held->released.wait(lock, [this] { return held->bytes != nullptr; });
+      file = std::make_unique<MemoryFile>(held->bytes);
+    }
+    return *file;
+  }
+
+  std::shared_ptr<RecordingEngine::HeldFile> held;
+  std::unique_ptr<MemoryFile> file;
+};
+
+}  // namespace
+
 void RecordingEngine::SetFile(const std::string& name, std::string bytes) {
-  files[NormalizePath(name)] = std::move(bytes);
+  {
+    std::lock_guard<std::mutex> lock(*filesLock);
+    files[NormalizePath(name)] = std::make_shared<const std::string>(std::move(bytes));
+  }
+  ForgetIni();
+}
+
+void RecordingEngine::HoldFile(const std::string& name) {
+  std::lock_guard<std::mutex> lock(*filesLock);
+  held[NormalizePath(name)] = std::make_shared<HeldFile>();
+}
+
+void RecordingEngine::ReleaseFile(const std::string& name, std::string bytes) {
+  std::shared_ptr<HeldFile> file;
+  {
+    std::lock_guard<std::mutex> lock(*filesLock);
+    auto it = held.find(NormalizePath(name));
+    if (it == held.end()) return;
+    file = it->second;  // kept: a File_Open still to come reads the bytes at once
+  }
+  {
+    std::lock_guard<std::mutex> lock(file->lock);
+    file->bytes = std::make_shared<const std::string>(std::move(bytes));
+  }
+  file->released.notify_all();
 }
 
 void RecordingEngine::AddTexture(const std::string& name, int width, int height) {
@@ -199,13 +256,15 @@ int RecordingEngine::Texture_GetHeight(HTEXTURE tex, bool) {
 
 // --- Files, INI, log, states ---
 
-bool RecordingEngine::ReadFile(const char* filename, std::string& bytes) {
-  auto it = files.find(NormalizePath(filename));
-  if (it != files.end()) {
-    bytes = it->second;
-    return true;
+std::unique_ptr<hgeFile> RecordingEngine::OpenFile(const char* filename, FileRefusal* refusal) {
+  if (!filename) return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(*filesLock);
+    const std::string name = NormalizePath(filename);
+    if (auto it = held.find(name); it != held.end()) return std::make_unique<HeldFileReader>(it->second);
+    if (auto it = files.find(name); it != files.end()) return std::make_unique<MemoryFile>(it->second);
   }
-  return ReadWholeFile(ResolvePath(filename), bytes);
+  return DiskFile::Open(ResolvePath(filename), refusal);
 }
 
 void* RecordingEngine::Resource_Load(const char* filename, std::uint32_t* size) {

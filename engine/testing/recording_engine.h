@@ -15,6 +15,8 @@
 
 #include <array>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,16 @@ class RecordingEngine final : public EngineBase {
  public:
   // --- Scripting, before the game runs ---
 
-  // A file for Resource_Load, the INI reads and Texture_Load. Names match with '\' read as '/'.
-  // Names not given here are read from disk, relative to the executable's directory.
+  // A file for Resource_Load, File_Open, the INI reads and Texture_Load. Names match with '\' read
+  // as '/'. Names not given here are read from disk by the engines' path rule (relative to the
+  // executable's directory). A file already opened with File_Open keeps the bytes it was opened with.
+  // Files may be given and opened from any thread.
   void SetFile(const std::string& name, std::string bytes);
+  // File_Open of this name gives a file whose reads wait until ReleaseFile hands it its bytes (opened
+  // before the release or after): a load that stays under way for as long as a test wants.
+  void HoldFile(const std::string& name);
+  void ReleaseFile(const std::string& name, std::string bytes);
+  struct HeldFile;  // what a held file waits on
   // Texture_Load of this file name yields a texture of this size. Files holding a PNG (given with
   // SetFile or on disk) load too, with the size in their header.
   void AddTexture(const std::string& name, int width, int height);
@@ -73,7 +82,8 @@ class RecordingEngine final : public EngineBase {
   // Game", "Initiate", "Start", "FrameFunc", "RenderFunc", "BeginScene", "EndScene", "Shutdown",
   // "Texture_Load data\tiles.png" (the name as given), "Texture_Free 1", "Resource_Load name",
   // "Resource_Free", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
-  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads).
+  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads). File_Open is
+  // not recorded: the game calls it from its loading thread.
   const std::vector<std::string>& Events() const { return events; }
   const std::vector<RecordedState>& States() const { return states_; }
   // Each System_Log line, formatted, without its line end; recorded whether or not a log file is set.
@@ -118,7 +128,7 @@ class RecordingEngine final : public EngineBase {
   static RecordingEngine* Current();
 
  protected:
-  bool ReadFile(const char* filename, std::string& bytes) override;
+  std::unique_ptr<hgeFile> OpenFile(const char* filename, FileRefusal* refusal) override;
   void WriteLogLine(const std::string& line) override;
   void StateSet(const char* stateName, const std::string& value) override;
 
@@ -136,7 +146,10 @@ class RecordingEngine final : public EngineBase {
   bool TextureSizeOf(const char* filename, std::uint32_t size, Size& out);
 
   // Scripts
-  std::map<std::string, std::string> files;
+  // Guards files and held, as File_Open may come from another thread; a pointer, so Reset can assign.
+  std::unique_ptr<std::mutex> filesLock = std::make_unique<std::mutex>();
+  std::map<std::string, std::shared_ptr<const std::string>> files;
+  std::map<std::string, std::shared_ptr<HeldFile>> held;
   std::map<std::string, Size> textureFiles;
   std::string initiateFailure;
   bool failInitiate = false;

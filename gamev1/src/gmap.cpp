@@ -4,7 +4,8 @@
 #include "gmap.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <memory>
 #include <string>
 
 #include "gassert.h"
@@ -19,26 +20,22 @@ constexpr char kCancelled[] = "Grid loading cancelled";
 // Cells are read in blocks of this many bytes rather than one library call per byte.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, CloseFile>;
-
-// Grid paths are written with '\' as the separator; elsewhere than Windows it reads as '/'.
-FilePtr OpenGrid(const std::string& path) {
-#ifdef _WIN32
-  return FilePtr(std::fopen(path.c_str(), "rb"));
-#else
-  std::string local = path;
-  std::replace(local.begin(), local.end(), '\\', '/');
-  return FilePtr(std::fopen(local.c_str(), "rb"));
-#endif
+// The engine of the game object; a map used without one (by a tool or a test) takes a reference of
+// its own for the open, since an opened file no longer needs the engine.
+std::unique_ptr<hgeFile> OpenGrid(const std::string& path) {
+  if (GCore::Instance() && GCore::Instance()->GetHGE()) return GCore::Instance()->GetHGE()->File_Open(path.c_str());
+  HGE* hge = hgeCreate(HGE_VERSION);
+  std::unique_ptr<hgeFile> file = hge->File_Open(path.c_str());
+  const int openError = errno;  // for the exception's last-error code, whatever Release does
+  hge->Release();
+  errno = openError;
+  return file;
 }
 
 // Reads one little-endian 16-bit value; false when the file ends first.
-bool ReadU16(std::FILE* file, std::uint32_t& value) {
+bool ReadU16(hgeFile& file, std::uint32_t& value) {
   unsigned char bytes[2];
-  if (std::fread(bytes, 1, 2, file) != 2) return false;
+  if (file.Read(bytes, 2) != 2) return false;
   value = bytes[0] | (bytes[1] << 8);
   return true;
 }
@@ -61,14 +58,18 @@ GMap::~GMap() {
 }
 
 void GMap::LoadGrid(const std::string& path, GLoadProgress* progress) {
-  FilePtr file = OpenGrid(path);
+  const std::unique_ptr<hgeFile> file = OpenGrid(path);
   if (!file) throw GException(("Cannot load grid from " + path).c_str());
+  LoadGrid(*file, progress);
+}
+
+void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
   Clear();
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  if (!ReadU16(file.get(), width) || !ReadU16(file.get(), height)) throw GException(kShortGrid);
+  if (!ReadU16(file, width) || !ReadU16(file, height)) throw GException(kShortGrid);
   Allocate(width, height);
-  ReadCells(file.get(), progress);
+  ReadCells(file, progress);
 }
 
 void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles) {
@@ -98,14 +99,14 @@ void GMap::Allocate(std::uint32_t width, std::uint32_t height) {
   gridHeight = height;
 }
 
-void GMap::ReadCells(std::FILE* file, GLoadProgress* progress) {
+void GMap::ReadCells(hgeFile& file, GLoadProgress* progress) {
   unsigned char block[kReadBlock];
   const std::uint64_t total = static_cast<std::uint64_t>(gridWidth) * gridHeight;
   std::uint64_t done = 0;
   while (done < total) {
     if (progress && progress->cancel.load(std::memory_order_relaxed)) throw GException(kCancelled);
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(total - done, kReadBlock));
-    const std::size_t got = std::fread(block, 1, wanted, file);
+    const std::size_t got = file.Read(block, wanted);
     StoreTiles(done, block, got);
     if (got < wanted) throw GException(kShortGrid);
     done += got;

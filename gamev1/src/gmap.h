@@ -44,10 +44,14 @@ class GMap {
   GMap(const GMap&) = delete;
   GMap& operator=(const GMap&) = delete;
 
-  // Loads the grid file at path ('\' is a path separator). A file that cannot be opened leaves the
-  // map as it was; a short header leaves it empty; short cells keep what was read. Throws GException.
-  // A progress, when given, is kept up to date; a cancelled load throws GException.
+  // Loads the grid file at path, opened through the engine by its path rule like every file the game
+  // reads. A file that cannot be opened, or is not a regular file, leaves the map as it was; a short
+  // header leaves it empty; short cells keep what was read. Throws GException. A progress, when
+  // given, is kept up to date; a cancelled load throws GException.
   void LoadGrid(const std::string& path, GLoadProgress* progress = nullptr);
+  // The steps after the open, on a grid file already opened with File_Open. It touches neither the
+  // engine nor the game object, so it may run on a worker thread for a map no other thread uses.
+  void LoadGrid(hgeFile& file, GLoadProgress* progress = nullptr);
   // Takes width x height tile codes, row by row, as a grid file's cells would be read.
   void LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles);
   // Exchanges the grids of the two maps, cells and size; atlases and tile quads stay where they are.
@@ -90,7 +94,7 @@ class GMap {
   // --- gmap.cpp
 
   void Allocate(std::uint32_t width, std::uint32_t height);
-  void ReadCells(std::FILE* file, GLoadProgress* progress);
+  void ReadCells(hgeFile& file, GLoadProgress* progress);
   void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
 
   std::uint32_t gridWidth = 0;

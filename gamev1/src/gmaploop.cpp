@@ -147,6 +147,7 @@ void GMapLoop::Update(GMap& map, float dt) {
   if (!source) return;
   if (worker.joinable() && done.load(std::memory_order_acquire)) {
     worker.join();
+    ++reloadsDone;
     if (loaded) {
       map.SwapGrid(*loaded);
       retired = std::move(loaded);

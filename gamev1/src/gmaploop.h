@@ -54,6 +54,8 @@ class GMapLoop {
   // Whether a load is under way; its progress in percent.
   bool Loading() const { return worker.joinable(); }
   std::uint32_t Percent() const { return progress.percent.load(std::memory_order_relaxed); }
+  // Reloads taken in by Update so far, loaded or failed.
+  std::uint64_t ReloadsDone() const { return reloadsDone; }
 
   double loadingScreenAfter = 0.25;
   float pollInterval = 0.1f;
@@ -78,6 +80,7 @@ class GMapLoop {
   // The grid swapped out last, freed by the next load's worker rather than between two frames.
   std::unique_ptr<GMap> retired;
 
+  std::uint64_t reloadsDone = 0;
   float sincePoll = 0.0f;
   bool changePending = false;
   std::string error;

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "compile_memory.h"
+#include "gcore.h"
 #include "gexception.h"
 #include "gmap.h"
+#include "program_dir.h"
 
 namespace {
 
@@ -17,21 +18,20 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole file, or the compiler's own message for a file it could not open or read.
+// The whole file, read through the engine by its path rule, or the compiler's own message for a file it
+// could not open or read. As for a grid, anything but a regular file is refused at once.
 bool ReadDescription(const std::string& path, const std::string& name, std::string& bytes, std::string& error) {
-  std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+  HGE* hge = GCore::Instance() ? GCore::Instance()->GetHGE() : nullptr;
+  std::unique_ptr<hgeFile> file = hge ? hge->File_Open(path.c_str()) : nullptr;
   if (!file) {
     error = "ERROR: cannot open input file " + name;
     return false;
   }
+  bytes.reserve(static_cast<std::size_t>(file->Size()));
   char block[1 << 16];
   std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
-  if (std::ferror(file.get())) {
+  while ((got = file->Read(block, sizeof block)) > 0) bytes.append(block, got);
+  if (file->Failed()) {
     error = "ERROR: cannot read input file " + name + ": " + std::strerror(errno ? errno : EIO);
     return false;
   }
@@ -80,11 +80,5 @@ std::string GMapSource::Describe(const GException& failure) const {
   return name + ": " + text;
 }
 
-// Grid names use '\' as the separator; relative ones are read from the working directory.
-std::string GMapSource::DiskPath() const {
-  std::string local = path;
-#ifndef _WIN32
-  std::replace(local.begin(), local.end(), '\\', '/');
-#endif
-  return local;
-}
+// The file the engine reads for the path, by its rule, so that the watch sees the same file.
+std::string GMapSource::DiskPath() const { return delvora::ProgramPath(path); }

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "gcore.h"
-#include "layout.h"
 #include "program_options.h"
 
 namespace {
@@ -27,14 +26,8 @@ void ShowError(const char* text) {
   }
 }
 
-// The grid is read with plain file streams, so relative data paths are taken from the game's own
-// directory (see layout.h), as the engine does for its files, whatever directory the game was started from.
-void EnterGameDirectory() {
-  std::error_code error;
-  std::filesystem::current_path(delvora::CurrentLayout().gameDir, error);
-}
-
-// A map named on the command line is taken from the directory the game was started in.
+// A map named on the command line is taken from the directory the game was started in: made absolute
+// here, it reaches the engine's path rule unchanged.
 int Play(int argc, char** argv) {
   std::string mapPath;
   if (argc > 1) {
@@ -42,7 +35,6 @@ int Play(int argc, char** argv) {
     mapPath = std::filesystem::absolute(argv[1], error).string();
     if (error) mapPath = argv[1];
   }
-  EnterGameDirectory();
   return argc > 1 ? GRunGame(&ShowError, argv[1], mapPath.c_str()) : GRunGame(&ShowError);
 }
 

@@ -1,14 +1,16 @@
-// gridwright_reference.cpp -- whole-grid drawing and an in-place fix-up pass, one cell at a time
+// gridwright_reference.cpp -- the description read line by line, each segment drawn into a whole grid as it is
+// read, then an in-place fix-up pass, one cell at a time
 #include "gridwright_reference.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "format.h"
-#include "reader.h"
 
 namespace gridwright::reference {
 namespace {
@@ -51,9 +53,9 @@ class Drawing {
  public:
   explicit Drawing(Grid& grid) : grid(grid) {}
 
-  // Draws the segment; false after a combination error, whose message is then set.
-  bool Draw(const Segment& s) {
-    uint32_t lastX = s.lastX, lastY = s.lastY, nextX = s.nextX, nextY = s.nextY;
+  // Draws the segment between two different points of the grid; false after a combination error, whose
+  // message is then set.
+  bool Draw(uint32_t lastX, uint32_t lastY, uint32_t nextX, uint32_t nextY) {
     if (nextX == lastX) {
       for (uint32_t y = std::min(lastY, nextY); y <= std::max(lastY, nextY); ++y) Set(nextX, y, 2);
       return true;
@@ -117,27 +119,134 @@ void fixCell(Grid& grid, uint32_t x, uint32_t y) {
   grid.cellAt(x, y) = uint8_t(a);
 }
 
-Status compileGrid(const Description& description, std::string& gridFile, std::string& message) {
-  Grid grid{description.gridWidth, description.gridHeight,
-            std::vector<uint8_t>(size_t(description.gridWidth) * description.gridHeight, 0)};
-  Drawing drawing(grid);
-  for (const Segment& segment : description.segments) {
-    if (!drawing.Draw(segment)) {
-      message = drawing.message;
-      return kCombinationError;
-    }
+// A number as the description writes it: white space, an optional sign, decimal digits.
+struct Number {
+  bool negative = false;
+  std::string digits;  // without leading zeros
+
+  // Whether a 32-bit value holds it: at most 2^32 - 1, or, after a minus, at most 2^31.
+  bool Held() const {
+    const std::string limit = negative ? "2147483648" : "4294967295";
+    return digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit);
   }
-  if (description.stopStatus != kOk) {
-    message = description.stopMessage;
-    return description.stopStatus;
+  // The value, wrapped modulo 2^32 after a minus; above every grid when no 32-bit value holds it.
+  uint64_t Value() const {
+    if (!Held()) return UINT64_MAX;
+    uint64_t value = digits.empty() ? 0 : std::stoull(digits);
+    return negative ? ((uint64_t(1) << 32) - value) & 0xFFFFFFFF : value;
   }
-  for (uint32_t y = 0; y < grid.gridHeight; ++y)
-    for (uint32_t x = 0; x < grid.gridWidth; ++x) fixCell(grid, x, y);
-  uint32_t w = grid.gridWidth, h = grid.gridHeight;
-  gridFile = {char(w & 0xFF), char((w >> 8) & 0xFF), char(h & 0xFF), char((h >> 8) & 0xFF)};
-  gridFile.append(grid.cells.begin(), grid.cells.end());
-  return kOk;
+  std::string Text() const { return Held() ? std::to_string(Value()) : (negative ? "-" : "") + digits; }
+};
+
+// Reads a number at text[at], before length; false when no digit follows the white space and the sign.
+bool readNumber(const char* text, size_t length, size_t& at, Number& number) {
+  size_t p = at;
+  while (p < length && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+  number = Number();
+  if (p < length && (text[p] == '+' || text[p] == '-')) number.negative = text[p++] == '-';
+  if (p == length || !std::isdigit(static_cast<unsigned char>(text[p]))) return false;
+  for (; p < length && std::isdigit(static_cast<unsigned char>(text[p])); ++p)
+    if (!number.digits.empty() || text[p] != '0') number.digits += text[p];
+  at = p;
+  return true;
 }
+
+bool readPair(const char* text, size_t length, size_t& at, Number& x, Number& y) {
+  size_t p = at;
+  if (!readNumber(text, length, p, x) || !readNumber(text, length, p, y)) return false;
+  at = p;
+  return true;
+}
+
+// Reads at most 2048 characters, up to and with a line end, into lineBuf; length counts every character
+// read, zero bytes included. False at the end of the input.
+bool readPiece(std::FILE* input, char (&lineBuf)[2049], size_t& length) {
+  long before = std::ftell(input);
+  if (!std::fgets(lineBuf, sizeof lineBuf, input)) return false;
+  length = size_t(std::ftell(input) - before);
+  return true;
+}
+
+class Compiler {
+ public:
+  Compiler(std::FILE* input, uint64_t maxCells) : input(input), maxCells(maxCells) {}
+
+  Status Compile(std::string& gridFile, std::string& message) {
+    Status status = ReadDimensions(message);
+    if (status != kOk) return status;
+    while (readPiece(input, lineBuf, length)) {
+      status = DrawPolyline(message);
+      if (status != kOk) return status;
+      if (lineBuf[length - 1] == '\n') ++line;
+    }
+    for (uint32_t y = 0; y < grid.gridHeight; ++y)
+      for (uint32_t x = 0; x < grid.gridWidth; ++x) fixCell(grid, x, y);
+    uint32_t w = grid.gridWidth, h = grid.gridHeight;
+    gridFile = {char(w & 0xFF), char((w >> 8) & 0xFF), char(h & 0xFF), char((h >> 8) & 0xFF)};
+    gridFile.append(grid.cells.begin(), grid.cells.end());
+    return kOk;
+  }
+
+ private:
+  Status ReadDimensions(std::string& message) {
+    Number width, height;
+    size_t at = 0;
+    if (!readPiece(input, lineBuf, length) || !readPair(lineBuf, length, at, width, height)) {
+      message = "ERROR: Cannot load grid dimensions";
+      return kDimensionsError;
+    }
+    if (width.Value() > 65535 || height.Value() > 65535) {
+      message = formatText("ERROR: grid size %s x %s is too large: width and height must be at most 65535\n",
+                           width.Text().c_str(), height.Text().c_str());
+      return kSizeError;
+    }
+    grid.gridWidth = uint32_t(width.Value());
+    grid.gridHeight = uint32_t(height.Value());
+    if (uint64_t(grid.gridWidth) * grid.gridHeight > maxCells) {
+      message = formatText("ERROR: cannot allocate a grid of %u x %u cells\n", grid.gridWidth, grid.gridHeight);
+      return kSizeError;
+    }
+    grid.cells.assign(size_t(grid.gridWidth) * grid.gridHeight, 0);
+    if (lineBuf[length - 1] == '\n') ++line;
+    return kOk;
+  }
+
+  // Draws the piece in lineBuf as a polyline, segment by segment as its points are read.
+  Status DrawPolyline(std::string& message) {
+    uint32_t lastX = 0, lastY = 0;
+    Number x, y;
+    for (size_t at = 0, points = 0; at < length && readPair(lineBuf, length, at, x, y); ++points) {
+      if (x.Value() >= grid.gridWidth || y.Value() >= grid.gridHeight) {
+        message = formatText("ERROR: point (%s, %s) on line %llu is outside the %u x %u grid\n", x.Text().c_str(),
+                             y.Text().c_str(), static_cast<unsigned long long>(line), grid.gridWidth,
+                             grid.gridHeight);
+        return kOutsideError;
+      }
+      uint32_t nextX = uint32_t(x.Value()), nextY = uint32_t(y.Value());
+      int64_t dx = int64_t(nextX) - lastX, dy = int64_t(nextY) - lastY;
+      if (points == 0 || (dx == 0 && dy == 0)) {
+        // The first point, or one repeated: nothing to draw.
+      } else if (dx != 0 && dy != 0 && std::abs(dx) != 2 * std::abs(dy)) {
+        message = formatText("ERROR: wrong line direction from (%d, %d) to (%d, %d)\n", int32_t(lastX),
+                             int32_t(lastY), int32_t(nextX), int32_t(nextY));
+        return kDirectionError;
+      } else if (Drawing drawing(grid); !drawing.Draw(lastX, lastY, nextX, nextY)) {
+        message = drawing.message;
+        return kCombinationError;
+      }
+      lastX = nextX;
+      lastY = nextY;
+    }
+    return kOk;
+  }
+
+  std::FILE* input;
+  uint64_t maxCells;
+  Grid grid;
+  char lineBuf[2049] = {};
+  size_t length = 0;
+  uint64_t line = 1;  // the description's line that lineBuf comes from
+};
 
 }  // namespace
 
@@ -149,10 +258,9 @@ Status compileBuffer(const void* description, size_t size, std::string& gridFile
     message = formatText("ERROR: cannot open memory streams: %s\n", std::strerror(errno));
     return kReadError;
   }
-  Description read;
-  Status status = readDescription(input, "description", maxCells, read, message);
+  Status status = Compiler(input, maxCells).Compile(gridFile, message);
   std::fclose(input);
-  return status == kOk ? compileGrid(read, gridFile, message) : status;
+  return status;
 }
 
 }  // namespace gridwright::reference

@@ -169,6 +169,7 @@ Picture Draw(const Options& options, int gridWidth, int gridHeight) {
   const int frameWidth = std::min(mapWidth, frameLimit), frameHeight = std::min(mapHeight, frameLimit);
 
   hgeSdl_UseOffscreen(true);
+  hgeSdl_UseLogFile(false);
   GCore core;
   HGE* hge = core.GetHGE();
   hge->System_SetState(HGE_SCREENWIDTH, frameWidth);
@@ -182,7 +183,7 @@ Picture Draw(const Options& options, int gridWidth, int gridHeight) {
     throw Failure{ExceptionText(e) + " " + options.atlas};
   }
   try {
-    map.LoadGrid(options.grid);
+    map.LoadGrid(std::filesystem::absolute(options.grid).string());
   } catch (const GException& e) {
     throw Failure{ExceptionText(e) + " (" + options.grid + ")"};
   }

@@ -1,0 +1,80 @@
+// files.cpp -- opening regular files without blocking, block reads, and bounded whole-file reads
+#include "files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace delvora {
+
+const char* RefusalText(FileRefusal refusal) {
+  switch (refusal) {
+    case FileRefusal::None: break;
+    case FileRefusal::NotRegular: return "it is not a regular file";
+    case FileRefusal::TooLarge: return "it is larger than 16 MiB";
+  }
+  return "";
+}
+
+std::unique_ptr<DiskFile> DiskFile::Open(const std::string& path, FileRefusal* refusal) {
+  // O_NONBLOCK only for the open itself: opening a pipe waits for a writer without it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool directory = S_ISDIR(info.st_mode);
+    ::close(fd);
+    if (refusal) *refusal = FileRefusal::NotRegular;
+    errno = directory ? EISDIR : EINVAL;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::unique_ptr<DiskFile>(new DiskFile(fd, static_cast<std::uint64_t>(info.st_size)));
+}
+
+DiskFile::~DiskFile() { ::close(fd); }
+
+std::size_t DiskFile::Read(void* buffer, std::size_t size) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, out + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed = true;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::size_t MemoryFile::Read(void* buffer, std::size_t size) {
+  const std::size_t count = std::min(size, bytes->size() - position);
+  std::memcpy(buffer, bytes->data() + position, count);
+  position += count;
+  return count;
+}
+
+bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal) {
+  bytes.clear();
+  if (file.Size() > kMaxWholeFile) {
+    if (refusal) *refusal = FileRefusal::TooLarge;
+    return false;
+  }
+  bytes.reserve(static_cast<std::size_t>(file.Size()));
+  char block[65536];
+  while (std::size_t got = file.Read(block, sizeof block)) {
+    if (bytes.size() + got > kMaxWholeFile) {
+      bytes.clear();
+      if (refusal) *refusal = FileRefusal::TooLarge;
+      return false;
+    }
+    bytes.append(block, got);
+  }
+  return !file.Failed();
+}
+
+}  // namespace delvora

@@ -1,0 +1,65 @@
+// files.h -- how the engines open and read files: regular files only, in blocks or whole up to a limit
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "hge.h"
+
+namespace delvora {
+
+// The most a whole-file read takes. The configuration, fonts and resources are far smaller; a larger
+// file is a mistake (or /dev/zero behind a link), not something to fill memory with.
+constexpr std::size_t kMaxWholeFile = std::size_t{16} << 20;
+
+// Why a file that exists was not read. Absent and unreadable files have no refusal: the engines say
+// nothing about them, as callers treat them as missing by design.
+enum class FileRefusal { None, NotRegular, TooLarge };
+
+// The refusal as the end of a log line: "it is not a regular file".
+const char* RefusalText(FileRefusal refusal);
+
+// A regular file on disk, read through its descriptor.
+class DiskFile final : public hgeFile {
+ public:
+  // Opens path for reading. Null when it cannot be opened (errno says why) or when it names anything
+  // but a regular file (refusal says so; errno is EISDIR for a directory, EINVAL otherwise). The open
+  // does not block, so a pipe with no writer is refused, not waited on.
+  static std::unique_ptr<DiskFile> Open(const std::string& path, FileRefusal* refusal = nullptr);
+  ~DiskFile() override;
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+
+  std::size_t Read(void* buffer, std::size_t size) override;
+  std::uint64_t Size() const override { return size; }
+  bool Failed() const override { return failed; }
+
+ private:
+  DiskFile(int fd, std::uint64_t size) : fd(fd), size(size) {}
+
+  int fd;
+  std::uint64_t size;
+  bool failed = false;
+};
+
+// Bytes in memory read as a file. It shares them, so they may be replaced by their owner meanwhile.
+class MemoryFile final : public hgeFile {
+ public:
+  explicit MemoryFile(std::shared_ptr<const std::string> bytes) : bytes(std::move(bytes)) {}
+
+  std::size_t Read(void* buffer, std::size_t size) override;
+  std::uint64_t Size() const override { return bytes->size(); }
+  bool Failed() const override { return false; }
+
+ private:
+  std::shared_ptr<const std::string> bytes;
+  std::size_t position = 0;
+};
+
+// Reads the rest of file into bytes. False on a read error, and, with refusal TooLarge, past
+// kMaxWholeFile bytes, whatever Size said at the open (a file may grow).
+bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal = nullptr);
+
+}  // namespace delvora
