@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -449,6 +451,250 @@ TEST(QuadBatchTest, OneRunPerStretchOfTextureAndBlendMode) {
   batch.Clear();
   batch.Draw(nullptr, textureOf);
   EXPECT_TRUE(asked.empty());
+}
+
+// --- Snapshots ---
+
+// Reads a PNG as 0xAARRGGBB pixels.
+std::vector<std::uint32_t> ReadPng(const fs::path& path, int& w, int& h) {
+  std::vector<std::uint32_t> pixels;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return pixels;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  w = argb->w;
+  h = argb->h;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch);
+    pixels.insert(pixels.end(), row, row + w);
+  }
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(loaded);
+  return pixels;
+}
+
+TEST_F(OffscreenTest, SnapshotSavesTheFrameShownAndNeverReplacesAFile) {
+  Draw({MakeQuad(checker, 0, 0, 2, 2), MakeQuad(white, 10, 10, 4, 4, 0x80FF0000)});
+  const fs::path wanted = TempDirectory() / "shots" / "deep" / "shot.png";  // folders made on the way
+  std::vector<std::string> written;
+  for (int i = 0; i < 3; ++i) {
+    const char* path = hge->System_Snapshot(wanted.c_str());
+    ASSERT_NE(path, nullptr) << hge->System_GetErrorMessage();
+    written.push_back(path);
+  }
+  const fs::path dir = wanted.parent_path();
+  EXPECT_EQ(written, (std::vector<std::string>{wanted, dir / "shot-2.png", dir / "shot-3.png"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // no partial files left
+  // Drawn again outside the scene, as shown: the same colours (a screen has no alpha to save).
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> saved = ReadPng(written[1], w, h);
+  ASSERT_EQ(saved.size(), frame.size());
+  for (std::uint32_t* pixels : {saved.data(), frame.data()}) {
+    std::transform(pixels, pixels + frame.size(), pixels, [](std::uint32_t p) { return p & 0xFFFFFF; });
+  }
+  EXPECT_EQ(saved, frame);
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 48);
+}
+
+TEST_F(OffscreenTest, SnapshotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  Draw({});
+  WriteText(TempPath("file"), "not a folder");
+  EXPECT_EQ(hge->System_Snapshot(TempPath("file/shot.png").c_str()), nullptr);
+  EXPECT_THAT(hge->System_GetErrorMessage(), ::testing::HasSubstr("Cannot make"));
+  const fs::path readOnly = TempPath("read-only");
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  if (access(readOnly.c_str(), W_OK) != 0) {  // root may write anywhere
+    EXPECT_EQ(hge->System_Snapshot((readOnly / "shot.png").c_str()), nullptr);
+    EXPECT_THAT(hge->System_GetErrorMessage(), ::testing::HasSubstr("Cannot write"));
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(readOnly));
+  EXPECT_EQ(hge->System_Snapshot(""), nullptr);
+}
+
+// --- Events of a window on SDL's invisible driver, scripted with SDL_PushEvent ---
+
+// The events each frame polls; frame i's are pushed by frame i - 1's callback (frame 0's before
+// the loop), and one frame more runs after the last.
+std::vector<std::vector<SDL_Event>> scriptedEvents;
+std::vector<std::string> seenHeld, seenPressed;  // per frame: the keys of interest held, and pressed
+HGE* scriptedEngine = nullptr;
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  return event;
+}
+SDL_Event Down(SDL_Scancode scancode) { return KeyEvent(SDL_KEYDOWN, scancode); }
+SDL_Event Up(SDL_Scancode scancode) { return KeyEvent(SDL_KEYUP, scancode); }
+
+void PushFrameEvents(std::size_t frame) {
+  if (frame >= scriptedEvents.size()) return;
+  for (SDL_Event event : scriptedEvents[frame]) SDL_PushEvent(&event);
+}
+
+// Names of the keys of interest for which ask says true, as "Shift Q".
+std::string KeyNames(bool (HGE::*ask)(int)) {
+  static const std::pair<int, const char*> kNames[] = {{HGEK_SHIFT, "Shift"}, {0x51, "Q"}, {HGEK_LBUTTON, "LButton"}};
+  std::string names;
+  for (const auto& [key, name] : kNames) {
+    if ((scriptedEngine->*ask)(key)) names += names.empty() ? name : std::string(" ") + name;
+  }
+  return names;
+}
+
+// Sets environment variables for its lifetime and then puts back what was there.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      setenv(name, value, 1);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// A window on SDL's invisible driver, chosen by name, drawn without GL: what its events do needs no
+// display, and no GL driver is loaded and unloaded (which LeakSanitizer would report).
+class WindowEventsTest : public SdlEngineTest {
+ protected:
+  void SetUp() override {
+    SdlEngineTest::SetUp();
+    hge->System_SetState(HGE_SCREENWIDTH, 320);
+    hge->System_SetState(HGE_SCREENHEIGHT, 200);
+    hge->System_SetState(HGE_RESIZABLE, true);
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    scriptedEngine = hge;
+  }
+
+  // Runs the frames of events, calling check after each frame's callback has read its state.
+  void RunFrames(std::vector<std::vector<SDL_Event>> frames, void (*check)()) {
+    scriptedEvents = std::move(frames);
+    seenHeld.clear();
+    seenPressed.clear();
+    frameCheck = check;
+    PushFrameEvents(0);
+    hge->System_SetState(HGE_FRAMEFUNC, [] {
+      seenHeld.push_back(KeyNames(&HGE::Input_GetKeyState));
+      seenPressed.push_back(KeyNames(&HGE::Input_KeyDown));
+      if (frameCheck) frameCheck();
+      PushFrameEvents(seenHeld.size());
+      return seenHeld.size() > scriptedEvents.size();
+    });
+    ASSERT_TRUE(hge->System_Start());
+  }
+
+  static inline void (*frameCheck)() = nullptr;
+  ScopedEnvironment environment{
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+};
+
+struct ChordCase {
+  const char* name;
+  std::vector<std::vector<SDL_Event>> frames;
+  std::vector<std::string> held;     // per frame, and one frame more
+  std::vector<std::string> pressed;
+};
+
+class KeyChordTest : public WindowEventsTest, public ::testing::WithParamInterface<ChordCase> {};
+
+// Shift+Q tapped quickly: whatever the frame boundary splits, the frame that sees Q's press or
+// release also sees Shift, and nothing is held once both are up.
+TEST_P(KeyChordTest, EveryKeyDownSinceTheLastFrameReadsAsHeld) {
+  RunFrames(GetParam().frames, nullptr);
+  EXPECT_EQ(seenHeld, GetParam().held);
+  EXPECT_EQ(seenPressed, GetParam().pressed);
+}
+
+constexpr SDL_Scancode kShift = SDL_SCANCODE_LSHIFT, kQ = SDL_SCANCODE_Q;
+
+INSTANTIATE_TEST_SUITE_P(
+    Chords, KeyChordTest,
+    ::testing::Values(
+        ChordCase{"WholeTapInOneFrame", {{Down(kShift), Down(kQ), Up(kQ), Up(kShift)}}, {"Shift Q", ""},
+                  {"Shift Q", ""}},
+        ChordCase{"ShiftDownBeforeTheFrameAndUpWithTheTap",
+                  {{Down(kShift)}, {Down(kQ), Up(kQ), Up(kShift)}},
+                  {"Shift", "Shift Q", ""},
+                  {"Shift", "Q", ""}},
+        ChordCase{"BothUpInTheNextFrame", {{Down(kShift), Down(kQ)}, {Up(kQ), Up(kShift)}}, {"Shift Q", "Shift Q", ""},
+                  {"Shift Q", "", ""}},
+        ChordCase{"QDownFirstShiftAfterIt", {{Down(kQ)}, {Down(kShift), Up(kQ), Up(kShift)}}, {"Q", "Shift Q", ""},
+                  {"Q", "Shift", ""}},
+        ChordCase{"KeyRepeatIsNoPress", {{Down(kQ)}, {[] { auto e = Down(kQ); e.key.repeat = 1; return e; }(), Up(kQ)}},
+                  {"Q", "Q", ""}, {"Q", "", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+SDL_Event MouseButton(Uint32 type, float x, float y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.x = static_cast<Sint32>(x);
+  event.button.y = static_cast<Sint32>(y);
+  return event;
+}
+
+SDL_Event MouseMotion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  return event;
+}
+
+SDL_Event Wheel(int notches, bool flipped = false) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.y = notches;
+  event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  return event;
+}
+
+std::vector<std::string> seenMouse;  // per frame: "x,y wheel"
+
+TEST_F(WindowEventsTest, MouseButtonIsAKeyAndTheWheelCountsNotchesOfOneFrame) {
+  seenMouse.clear();
+  RunFrames({{MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), MouseMotion(30, 40), Wheel(2), Wheel(-1), Wheel(3, true)},
+             {MouseMotion(35, 45), MouseButton(SDL_MOUSEBUTTONUP, 36, 46)}},
+            [] {
+              float x = 0, y = 0;
+              scriptedEngine->Input_GetMousePos(&x, &y);
+              seenMouse.push_back(std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) +
+                                  " " + std::to_string(scriptedEngine->Input_GetMouseWheel()));
+            });
+  EXPECT_EQ(seenHeld, (std::vector<std::string>{"LButton", "LButton", ""}));
+  EXPECT_EQ(seenPressed, (std::vector<std::string>{"LButton", "", ""}));
+  EXPECT_EQ(seenMouse, (std::vector<std::string>{"30,40 -2", "36,46 0", "36,46 0"}));
+}
+
+TEST_F(WindowEventsTest, DrawingAreaFollowsTheWindowsSizeFromTheNextFrame) {
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 500;
+  resized.window.data2 = 260;
+  seenMouse.clear();
+  RunFrames({{}, {resized}}, [] {
+    seenMouse.push_back(std::to_string(scriptedEngine->System_GetState(HGE_SCREENWIDTH)) + "x" +
+                        std::to_string(scriptedEngine->System_GetState(HGE_SCREENHEIGHT)));
+  });
+  EXPECT_EQ(seenMouse, (std::vector<std::string>{"320x200", "500x260", "500x260"}));
 }
 
 }  // namespace

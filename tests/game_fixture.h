@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,4 +72,28 @@ class GameTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return "delvora-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
   }();
+};
+
+// A game running on a 100 x 100 map (or the grid a derived fixture sets before SetUp) with an 800 x 600
+// screen: configuration read, engine initiated, map and font loaded, ready for frame updates and drawing.
+class RunningGameTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    SetUpGame(grid);
+    core = std::make_unique<GCore>();
+    GCoreTestAccess::LoadConfig(*core);
+    ASSERT_TRUE(core->GetHGE()->System_Initiate());
+    GCoreTestAccess::LoadResources(*core);
+  }
+  void TearDown() override {
+    core.reset();
+    GameTest::TearDown();
+  }
+
+  float X() { return GCoreTestAccess::CenterX(*core); }
+  float Y() { return GCoreTestAccess::CenterY(*core); }
+
+  std::string grid = PatternGrid(100, 100);
+  std::unique_ptr<GCore> core;
 };

@@ -135,21 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Frame update and drawing on a 100 x 100 map with an 800 x 600 screen, the engine initiated.
-class GCoreFrameTest : public GameTest {
+class GCoreFrameTest : public RunningGameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    SetUpGame(grid);
-    core = std::make_unique<GCore>();
-    GCoreTestAccess::LoadConfig(*core);
-    ASSERT_TRUE(core->GetHGE()->System_Initiate());
-    GCoreTestAccess::LoadResources(*core);
-  }
-  void TearDown() override {
-    core.reset();
-    GameTest::TearDown();
-  }
-
   // One frame update with these keys held for dt seconds, from the given centre.
   bool Frame(std::vector<int> keys, float dt, float x, float y) {
     GCoreTestAccess::CenterX(*core) = x;
@@ -158,11 +145,6 @@ class GCoreFrameTest : public GameTest {
     engine->ClearRecords();
     return GCore::FrameFunc();
   }
-  float X() { return GCoreTestAccess::CenterX(*core); }
-  float Y() { return GCoreTestAccess::CenterY(*core); }
-
-  std::string grid = PatternGrid(100, 100);
-  std::unique_ptr<GCore> core;
 };
 
 TEST_F(GCoreFrameTest, QuitEndsTheLoopBeforeAnythingElse) {

@@ -19,7 +19,7 @@ struct StateNameEntry {
 };
 
 constexpr StateNameEntry kStateNames[] = {
-    {HGE_WINDOWED, "HGE_WINDOWED"},       {HGE_FRAMEFUNC, "HGE_FRAMEFUNC"},
+    {HGE_WINDOWED, "HGE_WINDOWED"},       {HGE_RESIZABLE, "HGE_RESIZABLE"},   {HGE_FRAMEFUNC, "HGE_FRAMEFUNC"},
     {HGE_RENDERFUNC, "HGE_RENDERFUNC"},   {HGE_SCREENWIDTH, "HGE_SCREENWIDTH"},
     {HGE_SCREENHEIGHT, "HGE_SCREENHEIGHT"}, {HGE_TITLE, "HGE_TITLE"},
     {HGE_INIFILE, "HGE_INIFILE"},         {HGE_LOGFILE, "HGE_LOGFILE"},
@@ -66,6 +66,7 @@ EngineBase::~EngineBase() { FreeAllResources(); }
 
 void EngineBase::System_SetState(hgeBoolState state, bool value) {
   if (state == HGE_WINDOWED) states.windowed = value;
+  if (state == HGE_RESIZABLE) states.resizable = value;
   StateSet(StateName(state), value ? "true" : "false");
 }
 
@@ -88,7 +89,11 @@ void EngineBase::System_SetState(hgeStringState state, const char* value) {
   StateSet(StateName(state), value ? value : "");
 }
 
-bool EngineBase::System_GetState(hgeBoolState state) { return state == HGE_WINDOWED && states.windowed; }
+bool EngineBase::System_GetState(hgeBoolState state) {
+  if (state == HGE_WINDOWED) return states.windowed;
+  if (state == HGE_RESIZABLE) return states.resizable;
+  return false;
+}
 
 hgeCallback EngineBase::System_GetState(hgeFuncState state) {
   if (state == HGE_FRAMEFUNC) return states.frameFunc;

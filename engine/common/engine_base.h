@@ -70,6 +70,7 @@ class EngineBase : public HGE {
   // The states System_SetState sets, at their defaults.
   struct States {
     bool windowed = true;
+    bool resizable = false;
     hgeCallback frameFunc = nullptr;
     hgeCallback renderFunc = nullptr;
     int screenWidth = 800;

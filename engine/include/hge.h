@@ -34,14 +34,15 @@ enum {
 
 // The states, one enumeration per value type so System_SetState overloads on them.
 enum hgeBoolState {
-  HGE_WINDOWED = 1,  // windowed when true (the default), full screen when false
+  HGE_WINDOWED = 1,  // windowed when true (the default), full screen when false; may change while running
+  HGE_RESIZABLE,     // the user may resize the window (false by default); set before System_Initiate
 };
 enum hgeFuncState {
   HGE_FRAMEFUNC = 16,  // called every frame; returning true ends System_Start
   HGE_RENDERFUNC,      // called every frame after the frame function
 };
 enum hgeIntState {
-  HGE_SCREENWIDTH = 32,  // drawing area in pixels, 800 by default
+  HGE_SCREENWIDTH = 32,  // drawing area in pixels, 800 by default; follows a resized window
   HGE_SCREENHEIGHT,      // 600 by default
 };
 enum hgeStringState {
@@ -68,17 +69,20 @@ struct hgeQuad {
   int blend = BLEND_DEFAULT;
 };
 
-// Windows virtual-key codes, the codes Input_GetKeyState answers for (0 to 255).
+// Windows virtual-key codes, the codes Input_GetKeyState answers for (0 to 255). The mouse's
+// buttons are keys too.
 enum {
+  HGEK_LBUTTON = 0x01, HGEK_RBUTTON = 0x02, HGEK_MBUTTON = 0x04,
   HGEK_BACKSPACE = 0x08, HGEK_TAB = 0x09, HGEK_ENTER = 0x0D,
   HGEK_SHIFT = 0x10, HGEK_CTRL = 0x11, HGEK_ALT = 0x12, HGEK_PAUSE = 0x13, HGEK_CAPSLOCK = 0x14,
   HGEK_ESCAPE = 0x1B, HGEK_SPACE = 0x20,
   HGEK_PGUP = 0x21, HGEK_PGDN = 0x22, HGEK_END = 0x23, HGEK_HOME = 0x24,
   HGEK_LEFT = 0x25, HGEK_UP = 0x26, HGEK_RIGHT = 0x27, HGEK_DOWN = 0x28,
-  HGEK_INSERT = 0x2D, HGEK_DELETE = 0x2E,
+  HGEK_PRINTSCREEN = 0x2C, HGEK_INSERT = 0x2D, HGEK_DELETE = 0x2E,
   HGEK_0 = 0x30,  // digits 0x30 to 0x39
   HGEK_A = 0x41,  // letters 0x41 to 0x5A
   HGEK_F1 = 0x70, // F1 to F12: 0x70 to 0x7B
+  HGEK_F11 = 0x7A,
 };
 
 // A file opened with File_Open, read from the start in blocks. It holds nothing of the engine, so once
@@ -113,6 +117,11 @@ class HGE {
   virtual bool System_Start() = 0;
   // The reason of the last failure, never null.
   virtual const char* System_GetErrorMessage() = 0;
+  // Saves the frame shown last, as it is on screen, as a PNG file. The name's missing directories are
+  // made. A name some file already holds is not replaced: it gets "-2", "-3", ... before its
+  // extension instead. Returns the path written (valid until the next call), or null with the reason in
+  // System_GetErrorMessage.
+  virtual const char* System_Snapshot(const char* filename) = 0;
   // Appends the formatted text and a line end to the log file and flushes it. Works before
   // System_Initiate. Does nothing when no log file is set.
   void System_Log(const char* format, ...) __attribute__((format(printf, 2, 3))) {
@@ -161,9 +170,16 @@ class HGE {
 
   // True while the key with this virtual-key code (0 to 255) is held; false for any other code.
   // Keys are read by their position on a US keyboard; either Shift, Ctrl or Alt key also holds
-  // HGEK_SHIFT, HGEK_CTRL or HGEK_ALT. The table is refreshed once per frame; a key pressed and let
-  // go since the previous frame reads as held for this one frame.
+  // HGEK_SHIFT, HGEK_CTRL or HGEK_ALT. The table is refreshed once per frame: every key that was down
+  // at any moment since the previous frame reads as held in this frame, so a tap or a quick chord
+  // shorter than a frame is never lost.
   virtual bool Input_GetKeyState(int key) = 0;
+  // True when the key went down since the previous frame (a press, not a key held or repeating).
+  virtual bool Input_KeyDown(int key) = 0;
+  // Where the mouse cursor was last seen, in pixels of the drawing area.
+  virtual void Input_GetMousePos(float* x, float* y) = 0;
+  // Notches the wheel turned since the previous frame: positive away from the user, negative towards.
+  virtual int Input_GetMouseWheel() = 0;
 
   // Begins a frame on a cleared target. Only target 0, the screen, exists.
   virtual bool Gfx_BeginScene(HTARGET target = 0) = 0;

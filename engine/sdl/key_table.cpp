@@ -1,6 +1,8 @@
 // key_table.cpp -- the map from SDL scancodes to Windows virtual-key codes
 #include "key_table.h"
 
+#include <SDL2/SDL_mouse.h>
+
 namespace delvora {
 
 namespace {
@@ -98,6 +100,20 @@ void HoldKey(SDL_Scancode scancode, KeyTable& keys) {
   const KeyCodes& codes = ScancodeTable()[static_cast<size_t>(scancode)];
   if (codes.own) keys[codes.own] = true;
   if (codes.shared) keys[codes.shared] = true;
+}
+
+void HoldMouseButtons(Uint32 buttonMask, KeyTable& keys) {
+  static constexpr struct {
+    Uint32 mask;
+    int key;
+  } kButtons[] = {{SDL_BUTTON_LMASK, 0x01}, {SDL_BUTTON_RMASK, 0x02}, {SDL_BUTTON_MMASK, 0x04}};
+  for (const auto& button : kButtons) {
+    if (buttonMask & button.mask) keys[static_cast<std::size_t>(button.key)] = true;
+  }
+}
+
+void AddKeys(const KeyTable& more, KeyTable& keys) {
+  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = keys[k] || more[k];
 }
 
 void FillKeyTable(const Uint8* state, int numScancodes, KeyTable& keys) {

@@ -17,4 +17,10 @@ void FillKeyTable(const Uint8* state, int numScancodes, KeyTable& keys);
 // Marks one key held (with its shared code), as FillKeyTable would.
 void HoldKey(SDL_Scancode scancode, KeyTable& keys);
 
+// Marks the mouse buttons of an SDL button mask (SDL_BUTTON_LMASK, ...) held as their virtual-key codes.
+void HoldMouseButtons(Uint32 buttonMask, KeyTable& keys);
+
+// Every key held in either table is held in keys.
+void AddKeys(const KeyTable& more, KeyTable& keys);
+
 }  // namespace delvora

@@ -14,7 +14,7 @@ class QuadBatch {
  public:
   // Takes a copy of the quad's corners, appending to the current run or starting a new one.
   void Add(const hgeQuad& quad);
-  // Draws the runs in order, one SDL_RenderGeometry call each, then forgets them. textureOf gives
+  // Draws the runs in order, one SDL_RenderGeometry call each, and keeps them until Clear. textureOf gives
   // the SDL texture of a handle; runs of a handle it does not know (null for a handle other than 0)
   // are skipped.
   template <typename TextureOf>
@@ -24,7 +24,6 @@ class QuadBatch {
       SDL_Texture* texture = run.tex ? textureOf(run.tex) : nullptr;
       if (run.tex == 0 || texture) DrawRun(renderer, texture, run);
     }
-    Clear();
   }
   void Clear();
 

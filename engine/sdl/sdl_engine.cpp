@@ -22,12 +22,11 @@ bool logFileUsed = true;
 
 // A window over the whole desktop. It is made at the desktop's size and place as well, so that it
 // covers the screen even where no window manager acts on the full-screen request.
-SDL_Window* CreateFullScreenWindow(const char* title) {
-  SDL_DisplayMode desktop;
-  SDL_Rect bounds;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0) return nullptr;
-  return SDL_CreateWindow(title, bounds.x, bounds.y, desktop.w, desktop.h,
-                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+SDL_Window* CreateFullScreenWindow(const char* title, Uint32 flags) {
+  SDL_Rect desktop;
+  if (!DesktopRect(0, desktop)) return nullptr;
+  return SDL_CreateWindow(title, desktop.x, desktop.y, desktop.w, desktop.h,
+                          flags | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
 }
 
 // When no display can be reached, SDL falls back to video drivers that show nothing. A game window
@@ -111,9 +110,12 @@ bool SdlEngine::OpenWindow() {
     SDL_SetError("no display available (SDL found only its \"%s\" video driver)", SDL_GetCurrentVideoDriver());
     return Fail();
   }
-  window = states.windowed ? SDL_CreateWindow(states.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                              SDL_WINDOWPOS_CENTERED, states.screenWidth, states.screenHeight, 0)
-                           : CreateFullScreenWindow(states.title.c_str());
+  windowedRect = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                  states.screenWidth, states.screenHeight};
+  const Uint32 flags = states.resizable ? SDL_WINDOW_RESIZABLE : 0;
+  window = states.windowed ? SDL_CreateWindow(states.title.c_str(), windowedRect.x, windowedRect.y, windowedRect.w,
+                                              windowedRect.h, flags)
+                           : CreateFullScreenWindow(states.title.c_str(), flags);
   if (!window) return Fail();
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
@@ -121,7 +123,8 @@ bool SdlEngine::OpenWindow() {
   SDL_RendererInfo info;
   vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
   // Full screen covers the desktop; the drawing area keeps its configured size, scaled to fit.
-  if (!states.windowed) SDL_RenderSetLogicalSize(renderer, states.screenWidth, states.screenHeight);
+  scaled = !states.windowed;
+  if (scaled) SDL_RenderSetLogicalSize(renderer, states.screenWidth, states.screenHeight);
   return true;
 }
 
@@ -150,6 +153,7 @@ void SdlEngine::CloseDisplay() {
   renderer = nullptr;
   window = nullptr;
   surface = nullptr;
+  scaled = false;
   if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   sdlStarted = false;
 }
@@ -177,25 +181,6 @@ bool SdlEngine::System_Start() {
   return true;
 }
 
-// The key table holds the keys down now, and also those pressed since the last frame and already
-// let go, so that a tap shorter than a frame still shows for one frame.
-bool SdlEngine::PumpEvents() {
-  if (offscreen) return true;
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  bool open = true;
-  pressedThisFrame.clear();
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) open = false;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-    if (event.type == SDL_KEYDOWN) pressedThisFrame.push_back(event.key.keysym.scancode);
-  }
-  FillKeyTable(state, count, keys);
-  for (SDL_Scancode scancode : pressedThisFrame) HoldKey(scancode, keys);
-  return open;
-}
-
 void SdlEngine::TickTimer() {
   const Uint64 now = SDL_GetPerformanceCounter();
   const Uint64 second = SDL_GetPerformanceFrequency();
@@ -217,17 +202,13 @@ void SdlEngine::PaceFrame() {
   if (now < due) SDL_Delay(static_cast<Uint32>(((due - now) * 1000 + second - 1) / second));
 }
 
-bool SdlEngine::Input_GetKeyState(int key) {
-  return key >= 0 && key < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(key)];
-}
-
 // --- Drawing ---
 
+// The target is cleared when the frame is drawn, at Gfx_EndScene; until then the batch holds the
+// frame shown last, which a snapshot draws again.
 bool SdlEngine::Gfx_BeginScene(HTARGET target) {
   if (!renderer || target != 0) return false;
   batch.Clear();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
   inScene = true;
   return true;
 }
@@ -238,9 +219,15 @@ void SdlEngine::Gfx_RenderQuad(const hgeQuad* quad) {
 
 void SdlEngine::Gfx_EndScene() {
   if (!inScene) return;
-  batch.Draw(renderer, [this](HTEXTURE tex) { return TextureOf(tex); });
+  DrawFrame();
   SDL_RenderPresent(renderer);
   inScene = false;
+}
+
+void SdlEngine::DrawFrame() {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  batch.Draw(renderer, [this](HTEXTURE tex) { return TextureOf(tex); });
 }
 
 // --- Textures ---

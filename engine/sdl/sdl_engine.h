@@ -24,6 +24,7 @@ class SdlEngine final : public EngineBase {
   static SdlEngine* Current();
 
   using EngineBase::System_SetState;
+  void System_SetState(hgeBoolState state, bool value) override;
   void System_SetState(hgeStringState state, const char* value) override;
 
   bool System_Initiate() override;
@@ -31,7 +32,11 @@ class SdlEngine final : public EngineBase {
   bool System_Start() override;
   float Timer_GetDelta() override { return delta; }
   int Timer_GetFPS() override { return fps; }
+  const char* System_Snapshot(const char* filename) override;
   bool Input_GetKeyState(int key) override;
+  bool Input_KeyDown(int key) override;
+  void Input_GetMousePos(float* x, float* y) override;
+  int Input_GetMouseWheel() override { return wheel; }
   bool Gfx_BeginScene(HTARGET target = 0) override;
   void Gfx_EndScene() override;
   void Gfx_RenderQuad(const hgeQuad* quad) override;
@@ -66,6 +71,13 @@ class SdlEngine final : public EngineBase {
   bool OpenOffscreen();
   // Polls events and refreshes the key table; false when the window was closed.
   bool PumpEvents();
+  void HandleEvent(const SDL_Event& event, bool& open);
+  // Between a window of its last size and one over the whole desktop, as states.windowed says.
+  void SwitchWindowMode();
+  // The drawing area follows the window, unless a full screen scales the configured size to fit.
+  void FollowWindowSize(int width, int height);
+  // Draws the frame gathered in the batch onto a cleared target.
+  void DrawFrame();
   void TickTimer();
   void PaceFrame();
   SDL_Texture* TextureOf(HTEXTURE tex) const;
@@ -77,12 +89,21 @@ class SdlEngine final : public EngineBase {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool vsync = false;
+  // Full screen from the start: the configured size scaled over the desktop.
+  bool scaled = false;
+  // Where the window was and how large, to go back to after a full screen.
+  SDL_Rect windowedRect{};
   bool inScene = false;
   QuadBatch batch;
   std::map<HTEXTURE, Texture> textures;
   HTEXTURE nextTexture = 1;
   KeyTable keys{};
-  std::vector<SDL_Scancode> pressedThisFrame;
+  KeyTable pressed{};  // went down since the last frame
+  KeyTable touched{};  // went down or up since the last frame
+  float mouseX = 0.0f;
+  float mouseY = 0.0f;
+  int wheel = 0;
+  std::string snapshotPath;
   float delta = 0.0f;
   int fps = 0;
   Uint64 lastTick = 0;
@@ -90,6 +111,10 @@ class SdlEngine final : public EngineBase {
   int framesThisSecond = 0;
   FILE* log = nullptr;
 };
+
+// The place and size of the desktop on a display, as a full-screen window covers it; false when SDL
+// cannot say.
+bool DesktopRect(int display, SDL_Rect& rect);
 
 // Whether System_Initiate draws offscreen (hgeSdl_UseOffscreen).
 bool OffscreenChosen();

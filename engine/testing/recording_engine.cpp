@@ -109,13 +109,20 @@ void RecordingEngine::SetDefaultFrame(const ScriptedFrame& frame) { defaultFrame
 void RecordingEngine::SetFrameBudget(int frames) { frameBudget = frames; }
 void RecordingEngine::SetRecordQuads(bool record) { recordQuads = record; }
 
+void RecordingEngine::FailSnapshot(const std::string& message) {
+  failSnapshot = true;
+  snapshotFailure = message;
+}
+
 void RecordingEngine::SetFrameState(const ScriptedFrame& frame) {
+  previousKeys = keys;
   keys.fill(false);
   for (int key : frame.keys) {
     if (key >= 0 && key < static_cast<int>(keys.size())) keys[static_cast<std::size_t>(key)] = true;
   }
-  delta = frame.delta;
-  fps = frame.fps;
+  frameState = frame;
+  if (frame.screenWidth > 0) states.screenWidth = frame.screenWidth;
+  if (frame.screenHeight > 0) states.screenHeight = frame.screenHeight;
 }
 
 void RecordingEngine::ClearRecords() {
@@ -182,16 +189,35 @@ bool RecordingEngine::System_Start() {
 
 float RecordingEngine::Timer_GetDelta() {
   events.push_back("Timer_GetDelta");
-  return delta;
+  return frameState.delta;
 }
 
 int RecordingEngine::Timer_GetFPS() {
   events.push_back("Timer_GetFPS");
-  return fps;
+  return frameState.fps;
 }
 
 bool RecordingEngine::Input_GetKeyState(int key) {
   return key >= 0 && key < static_cast<int>(keys.size()) && keys[static_cast<std::size_t>(key)];
+}
+
+bool RecordingEngine::Input_KeyDown(int key) {
+  return Input_GetKeyState(key) && !previousKeys[static_cast<std::size_t>(key)];
+}
+
+void RecordingEngine::Input_GetMousePos(float* x, float* y) {
+  if (x) *x = frameState.mouseX;
+  if (y) *y = frameState.mouseY;
+}
+
+const char* RecordingEngine::System_Snapshot(const char* filename) {
+  snapshotPath = filename ? filename : "";
+  events.push_back("System_Snapshot " + snapshotPath);
+  if (failSnapshot || !initiated) {
+    errorMessage = failSnapshot ? snapshotFailure : "System_Snapshot: engine not initiated";
+    return nullptr;
+  }
+  return snapshotPath.c_str();
 }
 
 // --- Drawing ---

@@ -29,6 +29,10 @@ struct ScriptedFrame {
   std::vector<int> keys;  // virtual-key codes held during the frame
   float delta = 1.0f / 60.0f;  // Timer_GetDelta
   int fps = 60;  // Timer_GetFPS
+  float mouseX = 0.0f, mouseY = 0.0f;  // Input_GetMousePos
+  int wheel = 0;  // Input_GetMouseWheel
+  // The window was resized to this drawing area before the frame (0: unchanged).
+  int screenWidth = 0, screenHeight = 0;
 };
 
 // A quad as it was when Gfx_RenderQuad was called.
@@ -65,13 +69,17 @@ class RecordingEngine final : public EngineBase {
   void AddTexture(const std::string& name, int width, int height);
   // System_Initiate fails, and System_GetErrorMessage gives the message.
   void FailInitiate(const std::string& message);
+  // System_Snapshot fails from now on with this message (by default it succeeds and returns the name
+  // as given, writing nothing).
+  void FailSnapshot(const std::string& message);
   // The frames System_Start runs, in order; frames past these use DefaultFrame (no keys held).
   void ScriptFrames(std::vector<ScriptedFrame> frames);
   void SetDefaultFrame(const ScriptedFrame& frame);
   // System_Start stops after this many frames even if the frame callback never returns true
   // (100 by default).
   void SetFrameBudget(int frames);
-  // Keys, frame time and rate as they are now, for code that reads them outside System_Start.
+  // Keys, frame time and rate as they are now, for code that reads them outside System_Start. A key
+  // held here and not in the frame set before reads as pressed (Input_KeyDown).
   void SetFrameState(const ScriptedFrame& frame);
   // Whether Gfx_RenderQuad keeps a copy of each quad (on by default; benchmarks turn it off).
   void SetRecordQuads(bool record);
@@ -82,8 +90,8 @@ class RecordingEngine final : public EngineBase {
   // Game", "Initiate", "Start", "FrameFunc", "RenderFunc", "BeginScene", "EndScene", "Shutdown",
   // "Texture_Load data\tiles.png" (the name as given), "Texture_Free 1", "Resource_Load name",
   // "Resource_Free", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
-  // "Timer_GetDelta", "Timer_GetFPS", "Log <line>". Quads are recorded apart (Quads). File_Open is
-  // not recorded: the game calls it from its loading thread.
+  // "Timer_GetDelta", "Timer_GetFPS", "System_Snapshot name", "Log <line>". Quads are recorded apart
+  // (Quads). File_Open is not recorded: the game calls it from its loading thread.
   const std::vector<std::string>& Events() const { return events; }
   const std::vector<RecordedState>& States() const { return states_; }
   // Each System_Log line, formatted, without its line end; recorded whether or not a log file is set.
@@ -115,7 +123,11 @@ class RecordingEngine final : public EngineBase {
   const char* Ini_GetString(const char* section, const char* name, const char* defVal) override;
   float Timer_GetDelta() override;
   int Timer_GetFPS() override;
+  const char* System_Snapshot(const char* filename) override;
   bool Input_GetKeyState(int key) override;
+  bool Input_KeyDown(int key) override;
+  void Input_GetMousePos(float* x, float* y) override;
+  int Input_GetMouseWheel() override { return frameState.wheel; }
   bool Gfx_BeginScene(HTARGET target = 0) override;
   void Gfx_EndScene() override;
   void Gfx_RenderQuad(const hgeQuad* quad) override;
@@ -153,6 +165,8 @@ class RecordingEngine final : public EngineBase {
   std::map<std::string, Size> textureFiles;
   std::string initiateFailure;
   bool failInitiate = false;
+  std::string snapshotFailure;
+  bool failSnapshot = false;
   std::vector<ScriptedFrame> script;
   ScriptedFrame defaultFrame;
   int frameBudget = 100;
@@ -160,9 +174,10 @@ class RecordingEngine final : public EngineBase {
 
   // Current frame
   std::array<bool, 256> keys{};
-  float delta = 0.0f;
-  int fps = 0;
+  std::array<bool, 256> previousKeys{};
+  ScriptedFrame frameState{.keys = {}, .delta = 0.0f, .fps = 0};
   int currentFrame = -1;
+  std::string snapshotPath;
 
   // Records
   std::vector<std::string> events;

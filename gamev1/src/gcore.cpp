@@ -68,6 +68,7 @@ void GCore::DoneEngine() {
 int GCore::Run() {
   if (!hge) throw GException("Game start error: no engine");
   LoadConfig();
+  hge->System_SetState(HGE_RESIZABLE, true);
   if (!hge->System_Initiate()) {
     throw GException((std::string("Game start error: ") + hge->System_GetErrorMessage()).c_str());
   }
@@ -139,6 +140,7 @@ bool GCore::Update() {
     if (IsActive(MoveDown)) centerY = centerY + kScrollSpeed * dt;
   }
   MoveByScreens();
+  playerInput.Update(hge, &centerX, &centerY);
   if (map) mapLoop->Update(*map, dt);
   if (map) map->ClampCenter(&centerX, &centerY);
   return false;

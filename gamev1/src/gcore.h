@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "gplayerinput.h"
 #include "hge.h"
 
 class GMap;
@@ -90,6 +91,7 @@ class GCore {
   HGE* hge = nullptr;
   hgeFont* font = nullptr;
   GMap* map = nullptr;
+  GPlayerInput playerInput;
   float centerX = 0.0f;
   float centerY = 0.0f;
   // The screen moves active in the previous frame, one bit per control from ScreenUp on.

@@ -1,14 +1,16 @@
 // e2e_tool.cpp -- helper of the end-to-end tests: checks screenshots of the game against its data, and
 // asks the game's window to close as its close button would
 //
-//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|right [top]
+//   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|right|first+DX,DY [top]
 //                                                            the map as the game shows it at the start
 //                                                            (first), after jumping to the bottom-right
-//                                                            (last) or to the right edge (right),
-//                                                            compared below screen row top (0)
+//                                                            (last) or to the right edge (right), or DX,
+//                                                            DY cells on from the start; compared below
+//                                                            screen row top (0)
 //   e2e_tool grid <width> <height> <out.grid>                writes a grid whose cell (x, y) is (x + y) % 24
 //   e2e_tool loading <shot.png>                              the loading screen: its text and progress bar
 //   e2e_tool shift <before.png> <after.png> <min> <max>      the map moved left by min to max pixels
+//   e2e_tool same <a.png> <b.png>                            the same picture, but for the frame-rate line
 //   e2e_tool close <window id>                               sends the window manager's close request
 //   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
 #include <SDL.h>
@@ -166,11 +168,24 @@ int Cells(char** argv) {
     std::fprintf(stderr, "cannot read %s, %s or %s\n", argv[2], argv[3], argv[4]);
     return 2;
   }
-  // A jump aims at the map's far edge; the clamp brings the centre back inside.
+  // A jump aims at the map's far edge; the clamp brings the centre back inside. A move from the first
+  // view is clamped again, as the game clamps after each frame.
   std::string where = argv[5];
+  float dx = 0.0f, dy = 0.0f;
+  const bool moved = std::sscanf(where.c_str(), "first+%f,%f", &dx, &dy) == 2;
+  if (moved) where = "first";
+  if (where != "first" && where != "last" && where != "right") {
+    std::fprintf(stderr, "unknown view %s\n", argv[5]);
+    return 2;
+  }
   float x = where == "first" ? 0.0f : static_cast<float>(grid.width);
   float y = where == "last" ? static_cast<float>(grid.height) : 0.0f;
   Clamp(x, y, shot.width, shot.height, grid);
+  if (moved) {
+    x += dx;
+    y += dy;
+    Clamp(x, y, shot.width, shot.height, grid);
+  }
   View view = ViewFor(x, y, shot.width, shot.height, grid);
   const long top = argv[6] ? std::atol(argv[6]) : 0;
   int compared = CompareCells(shot, grid, atlas, view, top);
@@ -206,6 +221,32 @@ int Shift(char** argv) {
   int low = std::atoi(argv[4]), high = std::atoi(argv[5]);
   std::printf("the map moved left by %d pixels (expected %d to %d)\n", dx, low, high);
   return dx >= low && dx <= high ? 0 : 1;
+}
+
+// The frame-rate line may differ between two pictures of one view taken a moment apart.
+bool InFpsLine(int x, int y) { return y >= 30 && y < 50 && x < kTextRight; }
+
+int Same(char** argv) {
+  Picture a, b;
+  if (!LoadPicture(argv[2], a) || !LoadPicture(argv[3], b)) {
+    std::fprintf(stderr, "cannot read %s or %s\n", argv[2], argv[3]);
+    return 2;
+  }
+  if (a.width != b.width || a.height != b.height) {
+    std::fprintf(stderr, "%s is %d x %d, %s is %d x %d\n", argv[2], a.width, a.height, argv[3], b.width, b.height);
+    return 1;
+  }
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (!InFpsLine(x, y) && a.At(x, y) != b.At(x, y)) {
+        std::fprintf(stderr, "pixel (%d, %d) is %06X in %s and %06X in %s\n", x, y, a.At(x, y), argv[2], b.At(x, y),
+                     argv[3]);
+        return 1;
+      }
+    }
+  }
+  std::printf("%d x %d pixels alike\n", a.width, a.height);
+  return 0;
 }
 
 // The loading screen: a bar across the middle half of the screen, empty (dark grey) or filled
@@ -290,6 +331,7 @@ constexpr Command kCommands[] = {
     {"cells", 5, Cells},
     {"loading", 1, Loading},
     {"shift", 4, Shift},
+    {"same", 2, Same},
     {"close", 1, Close},
     {"grid", 3, WriteGrid},
     {"pieces", 1, Pieces},
@@ -301,7 +343,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|loading|close|grid|pieces ... (see the file's opening comment)\n",
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces ... (see the file's opening comment)\n",
                argv[0]);
   return 2;
 }

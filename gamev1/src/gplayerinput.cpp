@@ -1,0 +1,43 @@
+// gplayerinput.cpp -- full screen and screenshot keys, and what a drag or a wheel notch does to the camera
+#include "gplayerinput.h"
+
+#include "gmap.h"
+#include "gscreenshot.h"
+
+namespace {
+
+// A notch away from the player scrolls up, or left with Shift.
+void Wheel(HGE* hge, float* centerX, float* centerY) {
+  const int notches = hge->Input_GetMouseWheel();
+  if (notches == 0) return;
+  float* axis = hge->Input_GetKeyState(HGEK_SHIFT) ? centerX : centerY;
+  *axis -= static_cast<float>(notches);
+}
+
+}  // namespace
+
+void GPlayerInput::Update(HGE* hge, float* centerX, float* centerY) {
+  if (hge->Input_KeyDown(HGEK_F11) || (hge->Input_KeyDown(HGEK_ENTER) && hge->Input_GetKeyState(HGEK_ALT))) {
+    hge->System_SetState(HGE_WINDOWED, !hge->System_GetState(HGE_WINDOWED));
+  }
+  if (hge->Input_KeyDown(HGEK_PRINTSCREEN)) GTakeScreenshot(hge);
+  Drag(hge, centerX, centerY);
+  Wheel(hge, centerX, centerY);
+}
+
+// The centre moves against the cursor, a cell per 64 pixels. A press starts a drag afresh, also when
+// the button was let go and pressed again within one frame: the cursor's jump between the two is no
+// drag.
+void GPlayerInput::Drag(HGE* hge, float* centerX, float* centerY) {
+  float x = 0.0f, y = 0.0f;
+  hge->Input_GetMousePos(&x, &y);
+  const bool held = hge->Input_GetKeyState(HGEK_LBUTTON);
+  if (held && dragging && !hge->Input_KeyDown(HGEK_LBUTTON)) {
+    *centerX -= (x - lastX) / GMap::cellSize;
+    *centerY -= (y - lastY) / GMap::cellSize;
+  }
+  dragging = held;
+  lastX = x;
+  lastY = y;
+}
+
