@@ -1,12 +1,9 @@
 // offscreen.cpp -- choosing offscreen drawing, and reading or saving the frame drawn last
-#include <SDL_image.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "hge_sdl.h"
+#include "pngfile.h"
 #include "sdl_engine.h"
 
 namespace delvora {
@@ -45,16 +42,10 @@ bool hgeSdl_SaveFrame(const char* pngFile) {
     if (engine) engine->SetError("hgeSdl_SaveFrame: no offscreen frame or no file name");
     return false;
   }
-  // Written beside the target and renamed over it, so a failed save leaves no half-written file.
-  const std::string partial = std::string(pngFile) + ".part";
-  if (IMG_SavePNG(frame, partial.c_str()) != 0) {
-    engine->SetError(std::string("Cannot write ") + pngFile + ": " + IMG_GetError());
-    std::remove(partial.c_str());
-    return false;
-  }
-  if (std::rename(partial.c_str(), pngFile) != 0) {
-    engine->SetError(std::string("Cannot write ") + pngFile + ": " + std::strerror(errno));
-    std::remove(partial.c_str());
+  // Through the one output-file helper: a failed save leaves no half-written picture under the name.
+  std::string error;
+  if (!pngfile::SavePng(pngFile, frame, error)) {
+    engine->SetError(std::string("Cannot write ") + pngFile + ": " + error);
     return false;
   }
   return true;
