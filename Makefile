@@ -5,11 +5,13 @@
 #   make test     build both presets and run every test under both
 #   make bench    run the benchmarks (release build)
 #   make fuzz     run every fuzz target for FUZZ_SECONDS seconds each
+#   make install  install the game and its tools under PREFIX (default /usr/local)
 
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 CTEST_ARGS ?=
 
-.PHONY: all deps release debug-asan fuzz-build run test bench fuzz clean
+.PHONY: all deps release debug-asan fuzz-build run test bench fuzz install clean
 
 all: release
 
@@ -42,6 +44,9 @@ bench: release
 
 fuzz: fuzz-build
 	@scripts/run-fuzzers build/fuzz/bin $(FUZZ_SECONDS)
+
+install: release
+	@cmake --install build/release --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

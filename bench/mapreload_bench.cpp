@@ -54,7 +54,7 @@ void BenchReload(const std::filesystem::path& dir) {
   const std::string description = (dir / "dense.txt").string(), grid = (dir / "dense.grid").string();
   WriteDenseDescription(description);
   const GMapSource source = GMapSource::Argument("dense.txt", description);
-  GMap drawn;
+  GMap drawn, swappedOut;
   std::uint64_t sink = 0;
   double inMemory = 1e30, twoSteps = 1e30;
   for (int round = 0; round < 5; ++round) {
@@ -67,10 +67,10 @@ void BenchReload(const std::filesystem::path& dir) {
                           std::fclose(output);
                           drawn.LoadGrid(grid);
                         }));
+    // The grid swapped out is loaded into by the next reload, as the game's map loop does.
     inMemory = std::min(inMemory, Seconds([&] {
-                          GMap loaded;
-                          source.Load(loaded, nullptr);
-                          drawn.SwapGrid(loaded);
+                          source.Load(swappedOut, nullptr);
+                          drawn.SwapGrid(swappedOut);
                         }));
     sink += drawn.GetTile(2047, 2047);
   }

@@ -9,6 +9,7 @@
 #include "compiler.h"
 #include "format.h"
 #include "output_file.h"
+#include "program_options.h"
 
 namespace {
 
@@ -40,10 +41,19 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
+constexpr delvora::OptionHelp kOptions[] = {
+    {"--all-errors", "report every error and warning of the description, each with its line (first argument only)"},
+};
+
+constexpr delvora::ProgramHelp kHelp = {
+    "gridwright", "[--all-errors] <map description file (input)> <grid file (output)>",
+    "Compiles a map description, a text file of passages, into the grid file the game loads.", kOptions};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace gridwright;
+  if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
   // Options come before the two file names; without one every argument reads as it always has.
   int first = 1;
   bool allErrors = false;

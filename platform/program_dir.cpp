@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
-#include <filesystem>
+
+#include "layout.h"
 
 namespace delvora {
 
@@ -20,11 +20,6 @@ const std::string& ProgramDirectory() {
   return dir;
 }
 
-std::string ProgramPath(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (!path.empty() && path[0] == '/') return path;
-  return (std::filesystem::path(ProgramDirectory()) / path).lexically_normal().string();
-}
+std::string ProgramPath(std::string_view name) { return GameFilePath(name, GameFile::kData); }
 
 }  // namespace delvora

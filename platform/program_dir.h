@@ -9,9 +9,9 @@ namespace delvora {
 // The directory of the running executable, ending in '/'; "./" when the system cannot say.
 const std::string& ProgramDirectory();
 
-// Where the programs find a file they name: '\' read as '/', a relative name taken from the program's
-// directory with its "." and ".." parts folded by name (so "data\..\x" names x beside the program
-// whether or not data/ exists), an absolute one kept as it is. The engines read every file by it.
+// Where the programs find a data file they name: the game's data by the layout's rule (see
+// GameFilePath in layout.h), so beside the program, or in the installed game's directory. The engines
+// read every data file by it.
 std::string ProgramPath(std::string_view name);
 
 }  // namespace delvora

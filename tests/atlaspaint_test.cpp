@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,37 @@ TEST(AtlasPaint, FloorAtTheCentreOfEveryPassage) {
   int rock = brightness(0);
   for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23}) {
     EXPECT_GT(brightness(code), rock + 200) << "code " << code;
+  }
+}
+
+// The icon is a dungeon that joins everywhere: facing sides of neighbouring pieces agree, its outer
+// sides are rock, and every cell shows its piece of the atlas.
+TEST(AtlasPaint, IconIsAClosedDungeonOfAtlasPieces) {
+  using atlaspaint::IconCode;
+  using atlaspaint::kIconCells;
+  using atlaspaint::OpenSides;
+  const auto open = [](int column, int row, unsigned side) {
+    if (column < 0 || row < 0 || column >= kIconCells || row >= kIconCells) return false;
+    return (OpenSides(IconCode(column, row)) & side) != 0;
+  };
+  for (int row = 0; row < kIconCells; ++row) {
+    for (int column = 0; column < kIconCells; ++column) {
+      EXPECT_EQ(open(column, row, kRight), open(column + 1, row, kLeft)) << column << ", " << row;
+      EXPECT_EQ(open(column, row, kDown), open(column, row + 1, kUp)) << column << ", " << row;
+      EXPECT_FALSE(open(column, row, kLeft) && column == 0);
+      EXPECT_FALSE(open(column, row, kUp) && row == 0);
+    }
+  }
+
+  const Image icon = atlaspaint::PaintIcon();
+  ASSERT_EQ(icon.width, 256);
+  ASSERT_EQ(icon.height, 256);
+  for (int y = 0; y < icon.height; ++y) {
+    for (int x = 0; x < icon.width; ++x) {
+      const int code = IconCode(x / kTile, y / kTile);
+      const std::uint8_t* want = Atlas().Pixel(code % 4 * kTile + x % kTile, code / 4 * kTile + y % kTile);
+      ASSERT_TRUE(std::equal(want, want + 4, icon.Pixel(x, y))) << x << ", " << y;
+    }
   }
 }
 

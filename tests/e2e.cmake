@@ -13,3 +13,8 @@ foreach(case first-frame jump-to-corner jump-far-edge small-map-centred scroll e
   # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.
   set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE)
 endforeach()
+# The game as `make install` puts it into a prefix, played from there.
+add_test(NAME e2e.installed
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case installed ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
+set_tests_properties(e2e.installed PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+                     ENVIRONMENT DELVORA_BUILD_DIR=${CMAKE_BINARY_DIR})

@@ -160,6 +160,23 @@ TEST_F(GMapTest, ClearEmptiesAndCellsStartWithoutObjects) {
   EXPECT_EQ(map.GetCell(1, 1).headId, 0u);
 }
 
+// A reload into the grid swapped out last: the same size keeps the cell array, another size gets a
+// new one, and either way every cell holds its new tile and no object.
+TEST_F(GMapTest, TilesLoadedIntoAUsedGridStartWithoutObjects) {
+  const std::uint8_t first[] = {1, 2, 3, 4, 5, 6}, second[] = {7, 8, 9, 10, 11, 12};
+  map.LoadTiles(3, 2, first);
+  map.GetCell(2, 1).headId = 9;
+  map.LoadTiles(2, 3, second);
+  EXPECT_EQ(map.GetWidth(), 2u);
+  EXPECT_EQ(map.GetHeight(), 3u);
+  EXPECT_EQ(map.GetTile(1, 2), 12u);
+  EXPECT_EQ(map.GetCell(1, 2).headId, 0u);
+  map.GetCell(0, 0).headId = 5;
+  map.LoadTiles(1, 1, first);
+  EXPECT_EQ(map.GetTile(0, 0), 1u);
+  EXPECT_EQ(map.GetCell(0, 0).headId, 0u);
+}
+
 using GMapDeathTest = GMapTest;
 
 TEST_F(GMapDeathTest, CellOutsideTheGridIsAnAssertion) {

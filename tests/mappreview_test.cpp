@@ -131,6 +131,25 @@ TEST_F(MapPreview, ScaleShrinksByBlockMeans) {
   }
 }
 
+// Without an atlas the tool draws with the one of its own build, the run tree's; an atlas is never
+// written over with the picture.
+TEST_F(MapPreview, AtlasOfItsOwnBuildByDefault) {
+  const fs::path given = dir / "given.png", own = dir / "own.png";
+  ASSERT_EQ(Run({WideGrid(), ATLAS, given}).status, 0);
+  Result result = Run({WideGrid(), own, "--scale", "1"});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(Load(own).pixels, Load(given).pixels);
+
+  const Picture atlas = Load(ATLAS);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{WideGrid(), ATLAS},
+                                                    std::vector<std::string>{WideGrid(), ATLAS, ATLAS}}) {
+    result = Run(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, std::string("ERROR: the picture ") + ATLAS + " is the tile atlas\n");
+  }
+  EXPECT_EQ(Load(ATLAS).pixels, atlas.pixels);
+}
+
 // Bad arguments and bad files: an "ERROR: " message, a non-zero status and no picture.
 TEST_F(MapPreview, ErrorsLeaveNoPicture) {
   const fs::path good = Grid("good.grid", 2, 2, {1, 2, 3, 4});
@@ -149,8 +168,8 @@ TEST_F(MapPreview, ErrorsLeaveNoPicture) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, "ERROR: expected <grid file> <tile atlas> <out.png> [--scale N]"},
-      {{good, ATLAS}, "ERROR: expected <grid file>"},
+      {{}, "ERROR: expected <grid file> [<tile atlas>] <out.png> [--scale N]"},
+      {{good}, "ERROR: expected <grid file>"},
       {{good, ATLAS, out, "extra"}, "ERROR: expected <grid file>"},
       {{good, ATLAS, out, "--scale"}, "ERROR: --scale needs a number"},
       {{good, ATLAS, out, "--scale", "0"}, "ERROR: --scale takes a whole number from 1 to 64, not \"0\""},

@@ -1,7 +1,7 @@
 // paths.cpp -- file names relative to the executable
 #include "paths.h"
 
-#include "program_dir.h"
+#include "layout.h"
 
 namespace delvora {
 
@@ -13,6 +13,6 @@ std::string NormalizePath(std::string_view name) {
   return path;
 }
 
-std::string ResolvePath(std::string_view name) { return ProgramPath(name); }
+std::string ResolvePath(std::string_view name, GameFile kind) { return GameFilePath(name, kind); }
 
 }  // namespace delvora

@@ -64,7 +64,11 @@ void SdlEngine::System_SetState(hgeStringState state, const char* value) {
 // Setting the log file starts it empty; log lines go nowhere when it cannot be opened.
 void SdlEngine::OpenLog() {
   if (log) std::fclose(log);
-  log = states.logFile.empty() || !logFileUsed ? nullptr : std::fopen(ResolvePath(states.logFile).c_str(), "w");
+  if (states.logFile.empty() || !logFileUsed) {
+    log = nullptr;
+    return;
+  }
+  log = std::fopen(ResolvePath(states.logFile, GameFile::kLog).c_str(), "w");
 }
 
 void SdlEngine::WriteLogLine(const std::string& line) {
@@ -76,7 +80,12 @@ void SdlEngine::WriteLogLine(const std::string& line) {
 
 std::unique_ptr<hgeFile> SdlEngine::OpenFile(const char* filename, FileRefusal* refusal) {
   if (!filename) return nullptr;
-  return DiskFile::Open(ResolvePath(filename), refusal);
+  return DiskFile::Open(ResolvePath(filename, KindOf(filename)), refusal);
+}
+
+// The INI file is the configuration, which an installed game reads from the user's directory.
+GameFile SdlEngine::KindOf(const char* filename) const {
+  return filename == states.iniFile ? GameFile::kConfig : GameFile::kData;
 }
 
 // --- Start and shut-down ---

@@ -10,6 +10,7 @@
 
 #include "engine_base.h"
 #include "key_table.h"
+#include "layout.h"
 #include "quad_batch.h"
 
 namespace delvora {
@@ -65,6 +66,7 @@ class SdlEngine final : public EngineBase {
   bool Fail();
   void CloseDisplay();
   void OpenLog();
+  GameFile KindOf(const char* filename) const;
   bool OpenWindow();
   bool OpenOffscreen();
   // Polls events and refreshes the key table; false when the window was closed.

@@ -20,18 +20,6 @@ constexpr char kCancelled[] = "Grid loading cancelled";
 // Cells are read in blocks of this many bytes rather than one library call per byte.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
-// The engine of the game object; a map used without one (by a tool or a test) takes a reference of
-// its own for the open, since an opened file no longer needs the engine.
-std::unique_ptr<hgeFile> OpenGrid(const std::string& path) {
-  if (GCore::Instance() && GCore::Instance()->GetHGE()) return GCore::Instance()->GetHGE()->File_Open(path.c_str());
-  HGE* hge = hgeCreate(HGE_VERSION);
-  std::unique_ptr<hgeFile> file = hge->File_Open(path.c_str());
-  const int openError = errno;  // for the exception's last-error code, whatever Release does
-  hge->Release();
-  errno = openError;
-  return file;
-}
-
 // Reads one little-endian 16-bit value; false when the file ends first.
 bool ReadU16(hgeFile& file, std::uint32_t& value) {
   unsigned char bytes[2];
@@ -50,6 +38,18 @@ bool IsRegisteredAs(std::uint32_t id, const GObject* obj) {
 
 }  // namespace
 
+// The engine of the game object; used without one (by a tool, a test or a benchmark), it takes a
+// reference of its own for the open, since an opened file no longer needs the engine.
+std::unique_ptr<hgeFile> GOpenFile(const std::string& path) {
+  if (GCore::Instance() && GCore::Instance()->GetHGE()) return GCore::Instance()->GetHGE()->File_Open(path.c_str());
+  HGE* hge = hgeCreate(HGE_VERSION);
+  std::unique_ptr<hgeFile> file = hge->File_Open(path.c_str());
+  const int openError = errno;  // for the exception's last-error code, whatever Release does
+  hge->Release();
+  errno = openError;
+  return file;
+}
+
 GMap::~GMap() {
   Clear();
   if (texture != 0 && GCore::Instance() && GCore::Instance()->GetHGE()) {
@@ -58,7 +58,7 @@ GMap::~GMap() {
 }
 
 void GMap::LoadGrid(const std::string& path, GLoadProgress* progress) {
-  const std::unique_ptr<hgeFile> file = OpenGrid(path);
+  const std::unique_ptr<hgeFile> file = GOpenFile(path);
   if (!file) throw GException(("Cannot load grid from " + path).c_str());
   LoadGrid(*file, progress);
 }
@@ -72,10 +72,19 @@ void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
   ReadCells(file, progress);
 }
 
+// A grid of the same size keeps its cell array: filling committed pages is several times cheaper than
+// having the system hand out and zero a fresh array, and a reload of an edited map rarely changes size.
 void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles) {
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  if (cells && count == static_cast<std::size_t>(gridWidth) * gridHeight) {
+    gridWidth = width;
+    gridHeight = height;
+    for (std::size_t i = 0; i < count; ++i) cells[i] = GCell{tiles[i], 0};
+    return;
+  }
   Clear();
   Allocate(width, height);
-  StoreTiles(0, tiles, static_cast<std::size_t>(width) * height);
+  StoreTiles(0, tiles, count);
 }
 
 void GMap::SwapGrid(GMap& other) {

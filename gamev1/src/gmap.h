@@ -24,6 +24,10 @@ class GMapObjectVisitor {
   virtual void Visit(GMapObject* object) = 0;
 };
 
+// Opens a file the game reads (a grid, a description) through the engine, by its path rule; null when it
+// cannot be opened or is not a regular file. Safe on a loading thread while the game object lives.
+std::unique_ptr<hgeFile> GOpenFile(const std::string& path);
+
 // Follows a grid load from another thread, and lets that thread stop it.
 struct GLoadProgress {
   std::atomic<std::uint32_t> percent{0};  // of the cells read so far
@@ -52,7 +56,8 @@ class GMap {
   // The steps after the open, on a grid file already opened with File_Open. It touches neither the
   // engine nor the game object, so it may run on a worker thread for a map no other thread uses.
   void LoadGrid(hgeFile& file, GLoadProgress* progress = nullptr);
-  // Takes width x height tile codes, row by row, as a grid file's cells would be read.
+  // Takes width x height tile codes, row by row, as a grid file's cells would be read; every cell
+  // then holds no object. A cell array of the same size is reused.
   void LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles);
   // Exchanges the grids of the two maps, cells and size; atlases and tile quads stay where they are.
   void SwapGrid(GMap& other);

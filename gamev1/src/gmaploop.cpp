@@ -58,8 +58,8 @@ void GMapLoop::StartLoad() {
   progress.cancel = false;
   failure.reset();
   worker = std::thread([this] {
-    retired.reset();
-    auto map = std::make_unique<GMap>();
+    // The grid swapped out last is loaded into again: an edit of the same size then reuses its cells.
+    std::unique_ptr<GMap> map = retired ? std::move(retired) : std::make_unique<GMap>();
     try {
       source->Load(*map, &progress);
       loaded = std::move(map);

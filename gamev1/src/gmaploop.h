@@ -77,7 +77,8 @@ class GMapLoop {
   GLoadProgress progress;
   std::unique_ptr<GMap> loaded;
   std::optional<GException> failure;
-  // The grid swapped out last, freed by the next load's worker rather than between two frames.
+  // The grid swapped out last, loaded into by the next load's worker rather than freed between two
+  // frames.
   std::unique_ptr<GMap> retired;
 
   std::uint64_t reloadsDone = 0;

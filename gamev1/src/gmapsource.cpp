@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "compile_memory.h"
-#include "gcore.h"
 #include "gexception.h"
 #include "gmap.h"
 #include "program_dir.h"
@@ -21,8 +20,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // The whole file, read through the engine by its path rule, or the compiler's own message for a file it
 // could not open or read. As for a grid, anything but a regular file is refused at once.
 bool ReadDescription(const std::string& path, const std::string& name, std::string& bytes, std::string& error) {
-  HGE* hge = GCore::Instance() ? GCore::Instance()->GetHGE() : nullptr;
-  std::unique_ptr<hgeFile> file = hge ? hge->File_Open(path.c_str()) : nullptr;
+  const std::unique_ptr<hgeFile> file = GOpenFile(path);
   if (!file) {
     error = "ERROR: cannot open input file " + name;
     return false;

@@ -1,7 +1,9 @@
 // gscreenshot.cpp -- screenshots: the folder they go to, their names, and taking one
 #include "gscreenshot.h"
 
-std::string GScreenshotFolder() { return "screenshots"; }
+#include "layout.h"
+
+std::string GScreenshotFolder() { return delvora::CurrentLayout().screenshotDir; }
 
 std::string GScreenshotName(const std::tm& localTime) {
   char name[64];
@@ -18,7 +20,12 @@ void GTakeScreenshot(HGE* hge) {
 #else
   localtime_r(&now, &local);
 #endif
-  const std::string path = GScreenshotFolder() + "/" + GScreenshotName(local);
+  const std::string folder = GScreenshotFolder();
+  if (folder.empty()) {
+    hge->System_Log("Screenshot not saved: no folder for screenshots (HOME is not set)");
+    return;
+  }
+  const std::string path = folder + "/" + GScreenshotName(local);
   if (const char* written = hge->System_Snapshot(path.c_str())) {
     hge->System_Log("Screenshot saved: %s", written);
   } else {

@@ -6,7 +6,8 @@
 
 #include "hge.h"
 
-// The folder screenshots are saved in; a relative one lies beside the program.
+// The folder screenshots are saved in: "screenshots" beside the program, or the user's pictures folder
+// for an installed game (see layout.h); empty when the user has none.
 std::string GScreenshotFolder();
 
 // The file name of a screenshot taken at this local time: "delvora-YYYYMMDD-HHMMSS.png".

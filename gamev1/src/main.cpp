@@ -8,8 +8,16 @@
 #include <system_error>
 
 #include "gcore.h"
+#include "program_options.h"
 
 namespace {
+
+constexpr delvora::ProgramHelp kHelp = {
+    "delvora", "[MAP]",
+    "Delvora, a top-down dungeon map scrolled with the keyboard. Settings are read from game.cfg.\n"
+    "MAP, a grid file (.grid) or a map description, is played instead of the configured map and\n"
+    "reloaded whenever it is saved.",
+    {}};
 
 // A modal box captioned "Error"; where no box can be shown, the text goes to standard error.
 void ShowError(const char* text) {
@@ -36,5 +44,8 @@ int Play(int argc, char** argv) {
 #include <windows.h>
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(__argc, __argv); }
 #else
-int main(int argc, char** argv) { return Play(argc, argv); }
+int main(int argc, char** argv) {
+  if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
+  return Play(argc, argv);
+}
 #endif

@@ -290,4 +290,29 @@ Image PaintAtlas() {
   return image;
 }
 
+// A small dungeon closed on every side: a ring of passages with a crossing in it, as tile codes.
+constexpr int kIconCodes[kIconCells][kIconCells] = {
+    {6, 1, 8, 4},
+    {2, 0, 2, 2},
+    {10, 1, 11, 9},
+    {5, 1, 7, 3},
+};
+
+int IconCode(int column, int row) { return kIconCodes[row][column]; }
+
+Image PaintIcon() {
+  const Image atlas = PaintAtlas();
+  Image icon;
+  icon.width = icon.height = kIconSize;
+  icon.rgba.resize(static_cast<std::size_t>(kIconSize) * kIconSize * 4);
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; x += kTile) {
+      const int code = IconCode(x / kTile, y / kTile);
+      const std::uint8_t* from = atlas.Pixel(code % kColumns * kTile, code / kColumns * kTile + y % kTile);
+      std::copy(from, from + kTile * 4, &icon.rgba[(static_cast<std::size_t>(y) * kIconSize + x) * 4]);
+    }
+  }
+  return icon;
+}
+
 }  // namespace atlaspaint

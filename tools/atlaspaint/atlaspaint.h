@@ -41,4 +41,14 @@ struct Image {
 // Paints the whole atlas, kWidth x kHeight, fully opaque. Deterministic: the same bytes every run.
 Image PaintAtlas();
 
+// The program's icon: kIconCells x kIconCells atlas pieces forming a small closed dungeon.
+constexpr int kIconCells = 4;
+constexpr int kIconSize = kIconCells * kTile;  // 256
+
+// The tile code shown in the icon's cell (column, row), each 0 to kIconCells - 1.
+int IconCode(int column, int row);
+
+// Paints the icon, kIconSize x kIconSize, from the atlas's pieces.
+Image PaintIcon();
+
 }  // namespace atlaspaint

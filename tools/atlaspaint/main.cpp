@@ -1,19 +1,22 @@
-// main.cpp -- atlaspaint: writes the map's tile atlas as a PNG
+// main.cpp -- atlaspaint: writes the map's tile atlas, or the game's icon, as a PNG
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "atlaspaint.h"
 #include "pngfile.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: %s <atlas PNG (output)>\n", argv[0]);
+  const bool icon = argc == 3 && std::strcmp(argv[1], "--icon") == 0;
+  if (argc != 2 && !icon) {
+    std::fprintf(stderr, "Usage: %s [--icon] <atlas or icon PNG (output)>\n", argv[0]);
     return 2;
   }
-  const atlaspaint::Image atlas = atlaspaint::PaintAtlas();
+  const char* path = argv[argc - 1];
+  const atlaspaint::Image image = icon ? atlaspaint::PaintIcon() : atlaspaint::PaintAtlas();
   std::string error;
-  if (!pngfile::SaveRgba(argv[1], atlas.rgba.data(), atlas.width, atlas.height, error)) {
-    std::fprintf(stderr, "ERROR: cannot write %s: %s\n", argv[1], error.c_str());
+  if (!pngfile::SaveRgba(path, image.rgba.data(), image.width, image.height, error)) {
+    std::fprintf(stderr, "ERROR: cannot write %s: %s\n", path, error.c_str());
     return 1;
   }
   return 0;

@@ -1,7 +1,8 @@
 // mappreview.cpp -- mappreview: draws a whole map into a PNG through the game's own map drawing
 //
-//   mappreview <grid file> <tile atlas> <out.png> [--scale N]
+//   mappreview <grid file> [<tile atlas>] <out.png> [--scale N]
 //
+// Without an atlas it uses the one of the game it was built or installed with.
 // The map is drawn offscreen by GMap::Render, piece by piece when it is larger than one frame, and
 // the pieces are put together, shrunk N times when asked (each output pixel the mean of N x N).
 #include <SDL.h>
@@ -19,8 +20,9 @@
 #include "gexception.h"
 #include "gmap.h"
 #include "hge_sdl.h"
+#include "layout.h"
 #include "pngfile.h"
-#include "program_dir.h"
+#include "program_options.h"
 
 namespace {
 
@@ -35,10 +37,30 @@ struct Failure {
   std::string text;
 };
 
+constexpr delvora::OptionHelp kOptions[] = {
+    {"--scale N", "shrink the picture N times, each pixel the mean of N x N (1 to 64, default 1)"},
+};
+
+constexpr delvora::ProgramHelp kHelp = {
+    "mappreview", "<grid file> [<tile atlas>] <out.png> [--scale N]",
+    "Draws a whole map into a PNG picture through the game's own map drawing, offscreen.\n"
+    "Without a tile atlas it uses the game's own data/tiles.png.",
+    kOptions};
+
 struct Options {
   std::string grid, atlas, out;
   int scale = 1;
 };
+
+// The tile atlas of the game this program belongs to, found as the game finds its own data.
+std::string DefaultAtlas() {
+  return (std::filesystem::path(delvora::CurrentLayout().buildGameDir) / "data" / "tiles.png").string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+}
 
 int ParseScale(const std::string& text) {
   int value = 0;
@@ -61,12 +83,14 @@ Options ParseArguments(int argc, char** argv) {
       files.push_back(argument);
     }
   }
+  if (files.size() == 2) files.insert(files.begin() + 1, DefaultAtlas());
   if (files.size() != 3) {
-    throw Failure{"expected <grid file> <tile atlas> <out.png> [--scale N]"};
+    throw Failure{"expected <grid file> [<tile atlas>] <out.png> [--scale N]"};
   }
   options.grid = files[0];
   options.atlas = files[1];
   options.out = files[2];
+  if (SameFile(options.atlas, options.out)) throw Failure{"the picture " + options.out + " is the tile atlas"};
   return options;
 }
 
@@ -92,14 +116,14 @@ void CheckAtlas(const std::string& path) {
   }
 }
 
-// The game loads its atlas from "data\" + MapTexture by the engine's path rule, which folds ".." by
-// name: this names the given file from there. No data/ directory need exist for it.
+// The game loads its atlas from "data\" + MapTexture under its game directory, by the engine's path
+// rule, which folds ".." by name: this names the given file from there. No data/ directory need exist.
 std::string AtlasFromDataDirectory(const std::string& atlas) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path file = fs::weakly_canonical(fs::absolute(atlas), error);
   if (error) throw Failure{"cannot find the tile atlas " + atlas + ": " + error.message()};
-  return file.lexically_relative(fs::path(delvora::ProgramDirectory()) / "data").string();
+  return file.lexically_relative(fs::path(delvora::CurrentLayout().gameDir) / "data").string();
 }
 
 // The game's text of an exception, without the last-error line it appends.
@@ -201,6 +225,7 @@ void Preview(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
   try {
     Preview(ParseArguments(argc, argv));
   } catch (const Failure& failure) {

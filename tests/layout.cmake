@@ -1,0 +1,9 @@
+# layout.cmake -- where the game's files live, beside the program or installed; --help and --version
+delvora_test(layout_test SOURCES layout_test.cpp LIBS delvora_platform)
+
+# Each program answers --help and --version on standard output and does nothing else.
+foreach(program delvora gridwright mappreview)
+  add_test(NAME ${program}_help_and_version
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/help_and_version.sh ${program} $<TARGET_FILE:${program}>)
+  set_tests_properties(${program}_help_and_version PROPERTIES LABELS program)
+endforeach()
