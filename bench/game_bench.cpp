@@ -5,7 +5,6 @@
 // 8-byte cells by hand; (b) one frame update and draw on a 100 x 100 map against the same on
 // 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,22 +20,10 @@
 #include "gexception.h"
 #include "gmap.h"
 #include "hgefont.h"
+#include "frame_timing.h"
 #include "recording_engine.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The fastest of several runs, in seconds.
-double Fastest(int runs, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
 
 // A grid file's bytes; without cells, only its header.
 std::string GridBytes(std::uint32_t width, std::uint32_t height, bool withCells) {
@@ -157,15 +144,7 @@ double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uin
     map->LoadGrid("data\\map.grid");
   } catch (const GException&) {
   }
-  engine.SetFrameState({.keys = {HGEK_RIGHT}, .delta = 1.0f / 60.0f});
-  return Fastest(5, [&] {
-           engine.ClearRecords();
-           for (int i = 0; i < frames; ++i) {
-             GCore::FrameFunc();
-             GCore::RenderFunc();
-           }
-         }) /
-         frames;
+  return FrameSeconds(engine, frames, 5);
 }
 
 void BenchFrame() {

@@ -7,7 +7,6 @@
 // (b) One frame update and draw with the played file watched against the same game without a watch.
 // Target: at most 1.02.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,17 +20,10 @@
 #include "gmap.h"
 #include "gmapsource.h"
 #include "hgefont.h"
+#include "frame_timing.h"
 #include "recording_engine.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void Report(const char* what, const char* measured, double time, const char* baseline, double base, double target) {
   const double ratio = time / base;
@@ -58,7 +50,7 @@ void BenchReload(const std::filesystem::path& dir) {
   std::uint64_t sink = 0;
   double inMemory = 1e30, twoSteps = 1e30;
   for (int round = 0; round < 5; ++round) {
-    twoSteps = std::min(twoSteps, Seconds([&] {
+    twoSteps = std::min(twoSteps, Fastest(1, [&] {
                           std::FILE* input = std::fopen(description.c_str(), "r");
                           std::FILE* output = std::fopen(grid.c_str(), "wb");
                           std::string message;
@@ -68,7 +60,7 @@ void BenchReload(const std::filesystem::path& dir) {
                           drawn.LoadGrid(grid);
                         }));
     // The grid swapped out is loaded into by the next reload, as the game's map loop does.
-    inMemory = std::min(inMemory, Seconds([&] {
+    inMemory = std::min(inMemory, Fastest(1, [&] {
                           source.Load(swappedOut, nullptr);
                           drawn.SwapGrid(swappedOut);
                         }));
@@ -94,15 +86,7 @@ double FrameTime(delvora::RecordingEngine& engine, const std::string& grid, bool
     map->LoadTexture();
     map->LoadGrid(grid);
   }
-  engine.SetFrameState({.keys = {HGEK_RIGHT}, .delta = 1.0f / 60.0f});
-  return Seconds([&] {
-           engine.ClearRecords();
-           for (int i = 0; i < frames; ++i) {
-             GCore::FrameFunc();
-             GCore::RenderFunc();
-           }
-         }) /
-         frames;
+  return FrameSeconds(engine, frames, 1);
 }
 
 void BenchWatching(const std::filesystem::path& dir) {

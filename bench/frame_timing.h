@@ -1,0 +1,35 @@
+// frame_timing.h -- what the game's benchmarks time alike: the fastest of several runs, and frames of the
+// running game on the recording engine
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "gcore.h"
+#include "recording_engine.h"
+
+// The fastest of several runs, in seconds.
+inline double Fastest(int runs, const std::function<void()>& work) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+// Seconds per frame, the fastest of runs: frames of update and draw as the engine's loop calls them,
+// with the Right key held, on the game object set up by the caller.
+inline double FrameSeconds(delvora::RecordingEngine& engine, int frames, int runs) {
+  engine.SetFrameState({.keys = {HGEK_RIGHT}, .delta = 1.0f / 60.0f});
+  return Fastest(runs, [&] {
+           engine.ClearRecords();
+           for (int i = 0; i < frames; ++i) {
+             GCore::FrameFunc();
+             GCore::RenderFunc();
+           }
+         }) /
+         frames;
+}
