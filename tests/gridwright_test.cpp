@@ -723,7 +723,9 @@ TEST(RowByRowTest, AllErrorsAsWholeGrid) {
     std::vector<std::string> found = reportedErrorsAndCuts(all.message);
     ASSERT_EQ(found, expected) << all.message;
     auto firstError = std::find_if(found.begin(), found.end(), [](auto& f) { return f.find("ERROR: ") != f.npos; });
-    if (plain.status != 0) ASSERT_EQ(firstError->substr(firstError->find("ERROR: ")) + "\n", plain.message);
+    if (plain.status != 0) {
+      ASSERT_EQ(firstError->substr(firstError->find("ERROR: ")) + "\n", plain.message);
+    }
     reports[0] += std::count_if(found.begin(), found.end(), [](auto& f) { return f.find("ERROR") != f.npos; }) > 1;
     reports[1] += std::count_if(found.begin(), found.end(), [](auto& f) { return f.find(" cuts ") != f.npos; }) > 0;
     reports[2] += plain.status == 0;

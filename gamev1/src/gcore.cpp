@@ -28,11 +28,12 @@ unsigned Bit(GCore::GControl control) { return 1u << (control - GCore::ScreenUp)
 
 }  // namespace
 
-GCore::GCore() : mapLoop(std::make_unique<GMapLoop>()) {
+GCore::GCore() {
   instance = this;
   centerY = 0.0f;
   centerX = 0.0f;
   InitEngine();
+  mapLoop = std::make_unique<GMapLoop>(hge);
 }
 
 // The map and the font give back textures and engine references, so they go before the engine.

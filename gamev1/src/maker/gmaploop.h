@@ -13,6 +13,7 @@
 #include "gmap.h"
 #include "gmapsource.h"
 
+class HGE;
 class hgeFont;
 
 // Loads the played map off the frame loop and swaps it into the drawn map between two frames. The
@@ -21,7 +22,8 @@ class hgeFont;
 // on the game's thread; only the loading itself runs on a worker thread.
 class GMapLoop {
  public:
-  GMapLoop() = default;
+  // hge is the game's engine, which outlives the loop: it draws the loading screen and the error band.
+  explicit GMapLoop(HGE* hge) : hge(hge) {}
   ~GMapLoop();
   GMapLoop(const GMapLoop&) = delete;
   GMapLoop& operator=(const GMapLoop&) = delete;
@@ -66,6 +68,10 @@ class GMapLoop {
   void Join();
   bool RunLoadingScreen();
   void DrawLoading() const;
+  float ScreenWidth() const;
+  float ScreenHeight() const;
+
+  HGE* hge = nullptr;
 
   std::optional<GMapSource> argument;
   std::optional<GMapSource> source;

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "gcore.h"
+#include "hge.h"
 #include "hgefont.h"
 
 namespace {
@@ -16,8 +16,6 @@ constexpr std::uint32_t kBandColor = 0xD0000000;
 constexpr std::uint32_t kBarColor = 0xFFC0A040;
 constexpr float kErrorTop = 50.0f;
 constexpr float kTextLeft = 10.0f;
-
-HGE* Engine() { return GCore::Instance() ? GCore::Instance()->GetHGE() : nullptr; }
 
 // An untextured rectangle in one colour.
 void FillRect(HGE* hge, float left, float top, float right, float bottom, std::uint32_t color) {
@@ -103,7 +101,6 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
 
 // The engine's frame loop with the loading screen's callbacks, then the game's again.
 bool GMapLoop::RunLoadingScreen() {
-  HGE* hge = Engine();
   const hgeCallback frame = hge->System_GetState(HGE_FRAMEFUNC);
   const hgeCallback render = hge->System_GetState(HGE_RENDERFUNC);
   showingLoading = this;
@@ -131,9 +128,8 @@ bool GMapLoop::LoadingRender() {
 
 // "Loading map... NN%" in the middle of the screen above a bar that fills as the cells come.
 void GMapLoop::DrawLoading() const {
-  HGE* hge = Engine();
-  const float width = static_cast<float>(GCore::Instance()->GetScreenWidth());
-  const float middle = static_cast<float>(GCore::Instance()->GetScreenHeight()) / 2.0f;
+  const float width = ScreenWidth();
+  const float middle = ScreenHeight() / 2.0f;
   const float barLeft = width / 4.0f, barWidth = width / 2.0f;
   hge->Gfx_BeginScene(0);
   FillRect(hge, barLeft, middle + 10.0f, barLeft + barWidth, middle + 22.0f, 0xFF303030);
@@ -154,7 +150,7 @@ void GMapLoop::Update(GMap& map, float dt) {
       error.clear();
     } else {
       error = source->Describe(*failure);
-      if (HGE* hge = Engine()) hge->System_Log("%s", error.c_str());
+      if (hge) hge->System_Log("%s", error.c_str());
     }
   }
   sincePoll += dt;
@@ -172,8 +168,7 @@ void GMapLoop::Update(GMap& map, float dt) {
 
 void GMapLoop::Draw(hgeFont* font) const {
   if (error.empty() || !font) return;
-  HGE* hge = Engine();
-  const float width = static_cast<float>(GCore::Instance()->GetScreenWidth());
+  const float width = ScreenWidth();
   const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
   FillRect(hge, 0.0f, kErrorTop - 4.0f, width, kErrorTop + 3.0f * lineHeight + 4.0f, kBandColor);
   const std::uint32_t color = font->GetColor();
@@ -182,3 +177,6 @@ void GMapLoop::Draw(hgeFont* font) const {
                 error.c_str());
   font->SetColor(color);
 }
+
+float GMapLoop::ScreenWidth() const { return static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH)); }
+float GMapLoop::ScreenHeight() const { return static_cast<float>(hge->System_GetState(HGE_SCREENHEIGHT)); }
