@@ -3,7 +3,9 @@
 // Each measurement is compared with a baseline taken in the same run, so the ratios hold on a busy
 // machine: (a) loading an 8192 x 8192 grid file through the engine against reading it into as many
 // 8-byte cells by hand; (b) one frame update and draw on a 100 x 100 map against the same on
-// 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array.
+// 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array;
+// (d) a frame zoomed out to the whole of the 16384 x 16384 map against one at 64 pixels a cell; (e) a
+// frame with the map maker's overlay against the plain frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +20,10 @@
 #include "gcore.h"
 #include "gcore_access.h"
 #include "gexception.h"
+#include "gmakerview.h"
 #include "gmap.h"
+#include "goverview.h"
+#include "gzoom.h"
 #include "hgefont.h"
 #include "frame_timing.h"
 #include "recording_engine.h"
@@ -131,7 +136,14 @@ void BenchLoadMemory(const std::string& path) {
 // Frames on a map of width x height with the Right key held: update and draw as the engine's loop
 // calls them, text lines included. A huge grid is given by its header alone: the loader keeps its
 // size with zeroed cells, which is all drawing needs, and only the visible cells are touched.
-double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames) {
+// How the frames of FrameTime are drawn.
+struct FrameView {
+  bool wholeMap = false;  // zoomed out until the whole map fits, drawn from its overview picture
+  bool overlay = false;   // the overlay shown, the pointer over the map
+};
+
+double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames,
+                 FrameView view = {}) {
   engine.SetFile("data\\map.grid", GridBytes(width, height, width * height <= 100 * 100));
   GCore core;
   GCoreTestAccess::LoadConfig(core);
@@ -143,6 +155,13 @@ double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uin
   try {
     map->LoadGrid("data\\map.grid");
   } catch (const GException&) {
+  }
+  GMakerView& maker = GCoreTestAccess::View(core);
+  maker.ShowOverlay(view.overlay);
+  if (view.wholeMap) {
+    maker.Overview().Take(GMakeOverview(*map, 4096));
+    const int deepest = GZoom::DeepestLevel(width, height, 800, 600);
+    maker.Zoom().SetLevel(deepest, deepest);
   }
   return FrameSeconds(engine, frames, 5);
 }
@@ -168,11 +187,27 @@ void BenchFrame() {
     huge = std::min(huge, FrameTime(*engine, 16384, 16384, kFrames));
   }
   Report("(b) one frame update and draw", "16384 x 16384 map", huge, "100 x 100 map", small, 1.2);
+
+  // The three alternate, so that a busy moment of the machine falls on all of them alike.
+  double whole = 1e30, plain = 1e30, overlay = 1e30;
+  for (int round = 0; round < 5; ++round) {
+    plain = std::min(plain, FrameTime(*engine, 16384, 16384, kFrames));
+    whole = std::min(whole, FrameTime(*engine, 16384, 16384, kFrames, {.wholeMap = true}));
+    overlay = std::min(overlay, FrameTime(*engine, 16384, 16384, kFrames, {.overlay = true}));
+  }
+  Report("(d) a frame of the whole 16384 x 16384 map", "zoomed out to the whole map", whole, "at 64 pixels a cell",
+         plain, 1.5);
+  Report("(e) a frame with the maker's overlay", "overlay shown", overlay, "plain frame", plain, 1.2);
 }
 
 }  // namespace
 
-int main() {
+// With the argument "frames", only the frame benchmarks (b), (d) and (e) run.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "frames") {
+    BenchFrame();
+    return 0;
+  }
   const std::string grid =
       (std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()) + ".grid")).string();
   WriteGrid(grid, 8192, 8192);

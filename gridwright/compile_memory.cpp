@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "compiler.h"
+#include "compiler_internal.h"
 #include "format.h"
 
 namespace gridwright {
@@ -50,9 +51,8 @@ bool readBack(int fd, CompiledGrid& grid) {
   return whole;
 }
 
-}  // namespace
-
-CompiledGrid compileInMemory(const void* description, size_t size, const char* name) {
+// One compile into a fresh memory file; with allErrors, message receives the whole report.
+CompiledGrid compileOnce(const void* description, size_t size, const char* name, bool allErrors) {
   CompiledGrid grid;
   MemoryFiles files;
   files.fd = memfd_create("grid", MFD_CLOEXEC);
@@ -64,13 +64,42 @@ CompiledGrid compileInMemory(const void* description, size_t size, const char* n
     grid.message = formatText("ERROR: cannot read input file %s: %s", name, std::strerror(errno));
     return grid;
   }
-  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line);
-  trimLineEnds(grid.message);
+  Options options;
+  options.allErrors = allErrors;
+  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line, options);
+  if (!allErrors) trimLineEnds(grid.message);
   if (grid.status == kOk && (std::fflush(files.output) != 0 || !readBack(files.fd, grid))) {
     grid.status = kWriteError;
     grid.message = formatText("ERROR: cannot write grid file %s: %s", "grid", std::strerror(errno ? errno : EIO));
   }
   if (grid.status != kOk) grid.cells.clear(), grid.width = grid.height = 0;
+  return grid;
+}
+
+// The report's lines, each without its line end.
+std::vector<std::string> reportLines(const std::string& report) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < report.size()) {
+    size_t end = report.find('\n', start);
+    if (end == std::string::npos) end = report.size();
+    std::string line = report.substr(start, end - start);
+    trimLineEnds(line);
+    if (!line.empty()) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// A description that compiles has warnings at most, and the reporting compile gives them with the
+// grid. One that fails is compiled again the plain way, whose first error is the one always shown.
+CompiledGrid compileInMemory(const void* description, size_t size, const char* name) {
+  CompiledGrid grid = compileOnce(description, size, name, true);
+  if (grid.status != kOk) return compileOnce(description, size, name, false);
+  grid.warnings = reportLines(grid.message);
+  grid.message.clear();
   return grid;
 }
 

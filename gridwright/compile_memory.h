@@ -18,10 +18,14 @@ struct CompiledGrid {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> cells;  // width x height tile codes row by row after success, else empty
+  // After success, the description's warnings as --all-errors reports them, "NAME:LINE: warning: ...",
+  // one line each without its line end.
+  std::vector<std::string> warnings;
 };
 
 // Compiles size bytes of description exactly as gridwright compiles a file; name stands for the file in
-// messages. Writes no file.
+// messages. Writes no file. The warnings come from the compile that reports every finding; the error,
+// when there is one, is the first as the plain compile reports it.
 CompiledGrid compileInMemory(const void* description, std::size_t size, const char* name);
 
 }  // namespace gridwright

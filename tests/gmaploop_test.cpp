@@ -88,21 +88,31 @@ struct StartFailure {
   const char* file;  // written under the scratch directory unless empty
   std::string bytes;
   const char* text;  // before the last-error suffix; {path} stands for the absolute path
+  bool waits;        // the file is there: the game opens on an empty map and shows the text
 };
 
 class GMapLoopStartTest : public GameTest, public ::testing::WithParamInterface<StartFailure> {};
 
-TEST_P(GMapLoopStartTest, AMapThatCannotBePlayedIsAStartUpFailure) {
+// A map that is not there ends the game at start as always; one that is there but broken opens the
+// game on an empty map with the error shown, which the player leaves with status 0.
+TEST_P(GMapLoopStartTest, AMissingMapIsAStartUpFailureABrokenOneWaits) {
   const StartFailure& c = GetParam();
   SetUpGame(PatternGrid(3, 3));
   if (!c.bytes.empty()) WriteFile(c.file, c.bytes);
   const std::string path = (scratch / c.file).string();
   const std::string text = std::regex_replace(c.text, std::regex("\\{path\\}"), path);
 
-  EXPECT_EQ(GRunGame(&CaptureError, c.file, path.c_str()), 1);
-  EXPECT_EQ(shownError.substr(0, shownError.find("\r\n")), text);
-  EXPECT_THAT(shownError, HasSubstr("\r\nGetLastError="));
-  EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
+  if (c.waits) {
+    EXPECT_EQ(GRunGame(&CaptureError, c.file, path.c_str()), 0);
+    EXPECT_EQ(shownError, "");
+    EXPECT_THAT(engine->LogLines(), Contains(text));
+    EXPECT_GT(engine->FramesRun(), 0);
+  } else {
+    EXPECT_EQ(GRunGame(&CaptureError, c.file, path.c_str()), 1);
+    EXPECT_EQ(shownError.substr(0, shownError.find("\r\n")), text);
+    EXPECT_THAT(shownError, HasSubstr("\r\nGetLastError="));
+    EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
+  }
   EXPECT_EQ(engine->LiveTextures(), 0u);
 }
 
@@ -110,13 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, GMapLoopStartTest,
     ::testing::Values(
         StartFailure{"WrongDirection", "bad.txt", "6 3\n0 0 3 1\n",
-                     "bad.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)"},
-        StartFailure{"NoDimensions", "empty.txt", "\n", "empty.txt:1: ERROR: Cannot load grid dimensions"},
+                     "bad.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)", true},
+        StartFailure{"NoDimensions", "empty.txt", "\n", "empty.txt:1: ERROR: Cannot load grid dimensions", true},
         StartFailure{"DiagonalOverPassage", "clash.txt", "6 3\n0 1 5 1\n0 0 4 2\n",
-                     "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1"},
-        StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt"},
-        StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}"},
-        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"}),
+                     "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1", true},
+        StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt", false},
+        StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}", false},
+        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "short.grid: Cannot read grid dimentions", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnFromTheNextFrameAroundTheClampedCentre) {

@@ -195,6 +195,12 @@ class HGE {
   // filename points to that many bytes of an image in memory. Unknown handles are ignored by
   // Texture_Free; System_Shutdown frees every texture still loaded.
   virtual HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool mipmap = false) = 0;
+  // Makes a texture of width x height pixels from memory: pixels holds them row by row from the
+  // top-left, each 0xAARRGGBB, sampled nearest like a loaded image. 0 on failure (the reason in
+  // System_GetErrorMessage), before System_Initiate, and for a size outside 1 to Texture_GetMaxSize.
+  virtual HTEXTURE Texture_Create(int width, int height, const std::uint32_t* pixels) = 0;
+  // The largest width and height a texture may have; 0 before System_Initiate.
+  virtual int Texture_GetMaxSize() = 0;
   virtual void Texture_Free(HTEXTURE tex) = 0;
   // The texture's size in pixels; 0 for an unknown texture. Both sizes are the image's own size.
   virtual int Texture_GetWidth(HTEXTURE tex, bool original = false) = 0;

@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "hge_sdl.h"
@@ -250,9 +251,36 @@ HTEXTURE SdlEngine::Texture_Load(const char* filename, std::uint32_t size, bool)
     errorMessage = SDL_GetError();
     return 0;
   }
+  return AddTexture(texture, loaded.width, loaded.height);
+}
+
+HTEXTURE SdlEngine::AddTexture(SDL_Texture* texture, int width, int height) {
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  textures[nextTexture] = loaded;
+  textures[nextTexture] = Texture{texture, width, height};
   return nextTexture++;
+}
+
+HTEXTURE SdlEngine::Texture_Create(int width, int height, const std::uint32_t* pixels) {
+  const int most = Texture_GetMaxSize();
+  if (!renderer || !pixels || width < 1 || height < 1 || width > most || height > most) {
+    errorMessage = renderer ? "Texture_Create: no pixels, or a size out of range" : "Texture_Create: the engine is not initiated";
+    return 0;
+  }
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!texture || SDL_UpdateTexture(texture, nullptr, pixels, width * 4) != 0) {
+    errorMessage = SDL_GetError();
+    if (texture) SDL_DestroyTexture(texture);
+    return 0;
+  }
+  return AddTexture(texture, width, height);
+}
+
+// SDL's software renderer has no limit of its own and says 0; the largest screen stands in for it.
+int SdlEngine::Texture_GetMaxSize() {
+  SDL_RendererInfo info;
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return 0;
+  const int most = std::min(info.max_texture_width, info.max_texture_height);
+  return most > 0 ? most : kMaxScreenSize;
 }
 
 void SdlEngine::Texture_Free(HTEXTURE tex) {

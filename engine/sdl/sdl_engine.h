@@ -41,6 +41,8 @@ class SdlEngine final : public EngineBase {
   void Gfx_EndScene() override;
   void Gfx_RenderQuad(const hgeQuad* quad) override;
   HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool mipmap = false) override;
+  HTEXTURE Texture_Create(int width, int height, const std::uint32_t* pixels) override;
+  int Texture_GetMaxSize() override;
   void Texture_Free(HTEXTURE tex) override;
   int Texture_GetWidth(HTEXTURE tex, bool original = false) override;
   int Texture_GetHeight(HTEXTURE tex, bool original = false) override;
@@ -81,6 +83,7 @@ class SdlEngine final : public EngineBase {
   void TickTimer();
   void PaceFrame();
   SDL_Texture* TextureOf(HTEXTURE tex) const;
+  HTEXTURE AddTexture(SDL_Texture* texture, int width, int height);
   void FreeTextures();
 
   bool offscreen = false;

@@ -96,7 +96,7 @@ void RecordingEngine::ReleaseFile(const std::string& name, std::string bytes) {
 }
 
 void RecordingEngine::AddTexture(const std::string& name, int width, int height) {
-  textureFiles[NormalizePath(name)] = Size{width, height};
+  textureFiles[NormalizePath(name)] = Size{width, height, {}};
 }
 
 void RecordingEngine::FailInitiate(const std::string& message) {
@@ -237,7 +237,7 @@ void RecordingEngine::Gfx_RenderQuad(const hgeQuad* quad) {
 
 HTEXTURE RecordingEngine::AddLiveTexture(Size size) {
   HTEXTURE tex = nextTexture++;
-  textures[tex] = size;
+  textures[tex] = std::move(size);
   return tex;
 }
 
@@ -263,6 +263,19 @@ HTEXTURE RecordingEngine::Texture_Load(const char* filename, std::uint32_t size,
   Size found;
   if (!initiated || !TextureSizeOf(filename, size, found)) return 0;
   return AddLiveTexture(found);
+}
+
+HTEXTURE RecordingEngine::Texture_Create(int width, int height, const std::uint32_t* pixels) {
+  events.push_back("Texture_Create " + std::to_string(width) + "x" + std::to_string(height));
+  if (!initiated || !pixels || width < 1 || height < 1 || width > maxTextureSize || height > maxTextureSize) return 0;
+  Size size{width, height, {}};
+  size.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  return AddLiveTexture(std::move(size));
+}
+
+std::vector<std::uint32_t> RecordingEngine::TexturePixels(HTEXTURE tex) const {
+  auto it = textures.find(tex);
+  return it == textures.end() ? std::vector<std::uint32_t>() : it->second.pixels;
 }
 
 void RecordingEngine::Texture_Free(HTEXTURE tex) {

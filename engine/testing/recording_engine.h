@@ -67,6 +67,8 @@ class RecordingEngine final : public EngineBase {
   // Texture_Load of this file name yields a texture of this size. Files holding a PNG (given with
   // SetFile or on disk) load too, with the size in their header.
   void AddTexture(const std::string& name, int width, int height);
+  // The largest texture Texture_Create makes (16384 by default).
+  void SetMaxTextureSize(int size) { maxTextureSize = size; }
   // System_Initiate fails, and System_GetErrorMessage gives the message.
   void FailInitiate(const std::string& message);
   // System_Snapshot fails from now on with this message (by default it succeeds and returns the name
@@ -105,6 +107,8 @@ class RecordingEngine final : public EngineBase {
   // Textures loaded and not freed with Texture_Free, and resources not freed with Resource_Free.
   // System_Shutdown leaves these counts alone so that tests can see what the game forgot to free.
   std::size_t LiveTextures() const { return textures.size(); }
+  // The pixels a live texture was made from with Texture_Create; empty for any other texture.
+  std::vector<std::uint32_t> TexturePixels(HTEXTURE tex) const;
   std::size_t LiveResources() const { return EngineBase::LiveResources(); }
   // Forgets the events, states, log lines and quads recorded so far; scripts and textures stay.
   void ClearRecords();
@@ -132,6 +136,8 @@ class RecordingEngine final : public EngineBase {
   void Gfx_EndScene() override;
   void Gfx_RenderQuad(const hgeQuad* quad) override;
   HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool mipmap = false) override;
+  HTEXTURE Texture_Create(int width, int height, const std::uint32_t* pixels) override;
+  int Texture_GetMaxSize() override { return initiated ? maxTextureSize : 0; }
   void Texture_Free(HTEXTURE tex) override;
   int Texture_GetWidth(HTEXTURE tex, bool original = false) override;
   int Texture_GetHeight(HTEXTURE tex, bool original = false) override;
@@ -151,6 +157,7 @@ class RecordingEngine final : public EngineBase {
   struct Size {
     int width = 0;
     int height = 0;
+    std::vector<std::uint32_t> pixels;  // of a texture made by Texture_Create
   };
 
   void RunFrame(int frame);
@@ -171,6 +178,7 @@ class RecordingEngine final : public EngineBase {
   ScriptedFrame defaultFrame;
   int frameBudget = 100;
   bool recordQuads = true;
+  int maxTextureSize = 16384;
 
   // Current frame
   std::array<bool, 256> keys{};

@@ -5,6 +5,7 @@
 
 #include "gexception.h"
 #include "gmap.h"
+#include "gmakerview.h"
 #include "gmaploop.h"
 #include "hgefont.h"
 
@@ -34,6 +35,7 @@ GCore::GCore() {
   centerX = 0.0f;
   InitEngine();
   mapLoop = std::make_unique<GMapLoop>(hge);
+  makerView = std::make_unique<GMakerView>(hge, *mapLoop);
 }
 
 // The map and the font give back textures and engine references, so they go before the engine.
@@ -94,6 +96,7 @@ hgeFont* GCore::LoadFont() {
 
 void GCore::FreeResources() {
   mapLoop->Stop();
+  if (hge) makerView = std::make_unique<GMakerView>(hge, *mapLoop);
   delete font;
   font = nullptr;
   delete map;
@@ -135,14 +138,17 @@ bool GCore::Update() {
     if (IsActive(MoveUp)) centerY = 0.0f;
     if (IsActive(MoveDown)) centerY = farY;
   } else {
-    if (IsActive(MoveLeft)) centerX = centerX - kScrollSpeed * dt;
-    if (IsActive(MoveRight)) centerX = centerX + kScrollSpeed * dt;
-    if (IsActive(MoveUp)) centerY = centerY - kScrollSpeed * dt;
-    if (IsActive(MoveDown)) centerY = centerY + kScrollSpeed * dt;
+    // Zoomed, the camera crosses the screen as fast as at 64 pixels a cell.
+    const float speed = kScrollSpeed * (GMap::cellSize / CellPixels());
+    if (IsActive(MoveLeft)) centerX = centerX - speed * dt;
+    if (IsActive(MoveRight)) centerX = centerX + speed * dt;
+    if (IsActive(MoveUp)) centerY = centerY - speed * dt;
+    if (IsActive(MoveDown)) centerY = centerY + speed * dt;
   }
   MoveByScreens();
-  playerInput.Update(hge, &centerX, &centerY);
+  playerInput.Update(hge, CellPixels(), &centerX, &centerY);
   if (map) mapLoop->Update(*map, dt);
+  if (map) makerView->Update(*map, &centerX, &centerY);
   if (map) map->ClampCenter(&centerX, &centerY);
   return false;
 }
@@ -158,8 +164,8 @@ void GCore::MoveByScreens() {
   unsigned pressed = active & ~screenMovesHeld;
   screenMovesHeld = active;
   if (pressed & (Bit(ScreenLeft) | Bit(ScreenRight))) pressed &= ~(Bit(ScreenUp) | Bit(ScreenDown));
-  const float screenW = static_cast<float>(GetScreenWidth()) / GMap::cellSize;
-  const float screenH = static_cast<float>(GetScreenHeight()) / GMap::cellSize;
+  const float screenW = static_cast<float>(GetScreenWidth()) / CellPixels();
+  const float screenH = static_cast<float>(GetScreenHeight()) / CellPixels();
   for (const ScreenMove& move : kScreenMoves) {
     if (!(pressed & Bit(move.control))) continue;
     centerX = centerX + move.dx * screenW;
@@ -170,14 +176,16 @@ void GCore::MoveByScreens() {
 // The target is not cleared first: the map's cells are the whole picture beneath the two text lines.
 void GCore::Draw() {
   hge->Gfx_BeginScene(0);
-  if (map) map->Render(centerX, centerY);
+  if (map) makerView->DrawMap(*map, font, centerX, centerY);
   if (font) {
     font->printf(10, 10, 0, "Center: %f, %f", static_cast<double>(centerX), static_cast<double>(centerY));
     font->printf(10, 30, 0, "FPS:%d", hge->Timer_GetFPS());
   }
-  mapLoop->Draw(font);
+  makerView->DrawText(font, map, centerX, centerY);
   hge->Gfx_EndScene();
 }
+
+float GCore::CellPixels() const { return map ? map->ViewCellSize() : static_cast<float>(GMap::cellSize); }
 
 int GRunGame(void (*showError)(const char* text), const char* mapGiven, const char* mapPath) {
   GCore core;

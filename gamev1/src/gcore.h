@@ -11,6 +11,7 @@
 
 class GMap;
 class GMapLoop;
+class GMakerView;
 class hgeFont;
 
 // The one game object. Construction registers it globally and prepares the engine; Run plays the
@@ -85,6 +86,8 @@ class GCore {
   bool Update();
   void MoveByScreens();
   void Draw();
+  // A cell's size on screen in pixels: 64 unless zoomed.
+  float CellPixels() const;
 
   // Bindings by control, read by gconfig.cpp.
   std::map<GControl, std::int32_t> controls;
@@ -97,6 +100,7 @@ class GCore {
   // The screen moves active in the previous frame, one bit per control from ScreenUp on.
   unsigned screenMovesHeld = 0;
   std::unique_ptr<GMapLoop> mapLoop;
+  std::unique_ptr<GMakerView> makerView;
   bool leftWhileLoading = false;
 };
 

@@ -50,6 +50,11 @@ std::unique_ptr<hgeFile> GOpenFile(const std::string& path) {
   return file;
 }
 
+void GMap::MakeEmpty(std::uint32_t width, std::uint32_t height) {
+  Clear();
+  Allocate(width, height);
+}
+
 GMap::~GMap() {
   Clear();
   if (texture != 0 && GCore::Instance() && GCore::Instance()->GetHGE()) {

@@ -63,6 +63,9 @@ class GMap {
   void SwapGrid(GMap& other);
   // Releases the grid: 0 x 0, no cells.
   void Clear();
+  // A grid of width x height cells of rock (code 0) without objects. Throws GException when there is
+  // not enough memory, leaving the map empty.
+  void MakeEmpty(std::uint32_t width, std::uint32_t height);
 
   std::uint32_t GetWidth() const { return gridWidth; }
   std::uint32_t GetHeight() const { return gridHeight; }
@@ -77,6 +80,10 @@ class GMap {
   void LoadTexture();
   // The quad of tile code t, 0 to 23; null before LoadTexture.
   const hgeQuad* GetTileQuad(int t) const { return tileQuads ? &tileQuads[t] : nullptr; }
+  // The size of a cell on screen, in pixels: cellSize unless the view is zoomed. ClampCenter works at
+  // every size; Render draws at whole sizes of 1 and more, scaling the atlas pictures.
+  void SetViewCellSize(float pixels) { viewCellSize = pixels; }
+  float ViewCellSize() const { return viewCellSize; }
   // Keeps the camera centre (in cells) far enough from the edges that the screen shows only map.
   void ClampCenter(float* x, float* y) const;
   // Draws every cell that falls on the screen around the centre (in cells), one quad per cell. Not
@@ -108,4 +115,5 @@ class GMap {
   // Set by LoadTexture (gmaprender.cpp), kept for the map's whole life.
   HTEXTURE texture = 0;
   std::unique_ptr<hgeQuad[]> tileQuads;
+  float viewCellSize = static_cast<float>(cellSize);
 };

@@ -6,6 +6,7 @@
 #include "gcore.h"
 #include "gexception.h"
 #include "gmap.h"
+#include "gview.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ bool HoldsAllTiles(std::uint64_t width, std::uint64_t height) {
   return width >= kAtlasColumns && 2 * height >= 3 * width;
 }
 
-// A centre coordinate in map pixels: 64 x value truncated toward zero, low 32 bits. Values no
-// 64-bit integer holds (only an unclamped centre can be one) saturate instead of being undefined.
-std::uint32_t MapPixel(float value) {
-  const double pixels = static_cast<double>(value) * GMap::cellSize;
-  if (!(pixels > -9.2e18 && pixels < 9.2e18)) return pixels > 0 ? 0xFFFFFFFFu : 0u;
-  return static_cast<std::uint32_t>(static_cast<std::int64_t>(pixels));
-}
-
 // The cells [first, last] of one axis that the screen shows, and the screen position of the first.
 struct Span {
   std::int64_t first;
@@ -59,27 +52,19 @@ struct Span {
 };
 
 // The cell holding map pixel p, rounding down also before the map.
-std::int64_t CellOf(std::int64_t p) {
-  const std::int64_t size = GMap::cellSize;
-  return p >= 0 ? p / size : -((-p + size - 1) / size);
-}
+std::int64_t CellOf(std::int64_t p, std::int64_t size) { return p >= 0 ? p / size : -((-p + size - 1) / size); }
 
-// One axis of the window around centre c (in cells) on a screen of `screen` pixels over `cells`
-// cells. A map that fits on the screen is drawn whole and centred, whatever the centre. A larger
-// one shows the span [start, start + 2 * (screen div 2)] in map pixels, start computed in 32-bit
-// unsigned arithmetic; read as signed, start lies before the map only for a centre the clamp has not
-// seen, and the cells outside the grid are then cut off rather than read.
-Span CellSpan(float c, std::uint32_t screen, std::uint32_t cells) {
-  const std::int64_t size = GMap::cellSize;
-  const std::int64_t mapPixels = static_cast<std::int64_t>(cells) * size;
-  if (mapPixels <= screen) {
-    return {0, static_cast<std::int64_t>(cells) - 1, static_cast<float>((screen - mapPixels) / 2)};
-  }
-  const std::uint32_t half = screen / 2;
-  const std::int64_t edge = static_cast<std::int32_t>(MapPixel(c) - half);
-  Span span{CellOf(edge), CellOf(edge + 2 * static_cast<std::int64_t>(half)), 0.0f};
+// The cells of one axis of the view that the screen shows. A map that fits on the screen is drawn
+// whole; a larger one shows the span [edge, edge + 2 * (screen div 2)] in map pixels. Read as signed,
+// the edge lies before the map only for a centre the clamp has not seen, and the cells outside the
+// grid are then cut off rather than read.
+Span CellSpan(const GViewAxis& axis, std::int64_t size) {
+  const std::int64_t origin = axis.Origin();
+  if (axis.Fits()) return {0, static_cast<std::int64_t>(axis.cells) - 1, static_cast<float>(origin)};
+  const std::int64_t edge = -origin;
+  Span span{CellOf(edge, size), CellOf(edge + 2 * static_cast<std::int64_t>(axis.screen / 2), size), 0.0f};
   span.first = std::max<std::int64_t>(span.first, 0);
-  span.last = std::min<std::int64_t>(span.last, static_cast<std::int64_t>(cells) - 1);
+  span.last = std::min<std::int64_t>(span.last, static_cast<std::int64_t>(axis.cells) - 1);
   span.screen = static_cast<float>(span.first * size - edge);
   return span;
 }
@@ -107,7 +92,7 @@ void GMap::ClampCenter(float* x, float* y) const {
   const GCore* core = GCore::Instance();
   const std::uint32_t sw = static_cast<std::uint32_t>(core->GetScreenWidth());
   const std::uint32_t sh = static_cast<std::uint32_t>(core->GetScreenHeight());
-  const double cell = cellSize;
+  const double cell = viewCellSize;
   const double halfW = static_cast<float>(sw / cell / 2.0);
   const double halfH = static_cast<float>(sh / cell / 2.0);
   const double m = kEdgeMargin;
@@ -117,20 +102,25 @@ void GMap::ClampCenter(float* x, float* y) const {
   if (gridHeight - m < *y + halfH) *y = static_cast<float>(gridHeight - halfH - m);
 }
 
+// Drawn at the view's cell size, a whole number of pixels; the atlas pictures are scaled to it.
 void GMap::Render(float x, float y) {
-  if (!tileQuads) return;
+  if (!tileQuads || viewCellSize < 1.0f) return;
   const GCore* core = GCore::Instance();
-  const Span columns = CellSpan(x, static_cast<std::uint32_t>(core->GetScreenWidth()), gridWidth);
-  const Span rows = CellSpan(y, static_cast<std::uint32_t>(core->GetScreenHeight()), gridHeight);
+  const auto sw = static_cast<std::uint32_t>(core->GetScreenWidth());
+  const auto sh = static_cast<std::uint32_t>(core->GetScreenHeight());
+  const auto size = static_cast<std::int64_t>(viewCellSize);
+  const float step = static_cast<float>(size);
+  const Span columns = CellSpan(GViewAxis{sw, gridWidth, viewCellSize, x}, size);
+  const Span rows = CellSpan(GViewAxis{sh, gridHeight, viewCellSize, y}, size);
   HGE* hge = core->GetHGE();
   float sy = rows.screen;
-  for (std::int64_t r = rows.first; r <= rows.last; ++r, sy += cellSize) {
+  for (std::int64_t r = rows.first; r <= rows.last; ++r, sy += step) {
     float sx = columns.screen;
-    for (std::int64_t c = columns.first; c <= columns.last; ++c, sx += cellSize) {
+    for (std::int64_t c = columns.first; c <= columns.last; ++c, sx += step) {
       const std::uint32_t t = GetCell(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)).tile;
       if (t >= static_cast<std::uint32_t>(tileCount)) continue;
       hgeQuad& quad = tileQuads[t];
-      const float corners[4][2] = {{sx, sy}, {sx + cellSize, sy}, {sx + cellSize, sy + cellSize}, {sx, sy + cellSize}};
+      const float corners[4][2] = {{sx, sy}, {sx + step, sy}, {sx + step, sy + step}, {sx, sy + step}};
       for (int i = 0; i < 4; ++i) {
         quad.v[i].x = corners[i][0];
         quad.v[i].y = corners[i][1];

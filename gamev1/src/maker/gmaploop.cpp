@@ -1,8 +1,11 @@
 // gmaploop.cpp -- the worker that loads the played map, the loading screen, reloads and their errors
 #include "gmaploop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 
+#include "gdraw.h"
 #include "hge.h"
 #include "hgefont.h"
 
@@ -14,20 +17,9 @@ GMapLoop* showingLoading = nullptr;
 constexpr std::uint32_t kErrorColor = 0xFFFF4040;
 constexpr std::uint32_t kBandColor = 0xD0000000;
 constexpr std::uint32_t kBarColor = 0xFFC0A040;
-constexpr float kErrorTop = 50.0f;
 constexpr float kTextLeft = 10.0f;
-
-// An untextured rectangle in one colour.
-void FillRect(HGE* hge, float left, float top, float right, float bottom, std::uint32_t color) {
-  hgeQuad quad;
-  const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-  for (int i = 0; i < 4; ++i) {
-    quad.v[i].x = corners[i][0];
-    quad.v[i].y = corners[i][1];
-    quad.v[i].col = color;
-  }
-  hge->Gfx_RenderQuad(&quad);
-}
+// The overview picture is kept to this many texels a side (64 MiB) even where textures may be larger.
+constexpr std::uint32_t kOverviewSide = 4096;
 
 }  // namespace
 
@@ -55,11 +47,16 @@ void GMapLoop::StartLoad() {
   progress.percent = 0;
   progress.cancel = false;
   failure.reset();
+  overviewLimit = hge ? std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(hge->Texture_GetMaxSize(), 0)),
+                                                kOverviewSide)
+                      : 0;
   worker = std::thread([this] {
     // The grid swapped out last is loaded into again: an edit of the same size then reuses its cells.
     std::unique_ptr<GMap> map = retired ? std::move(retired) : std::make_unique<GMap>();
     try {
-      source->Load(*map, &progress);
+      loadedWarnings.clear();
+      source->Load(*map, &progress, &loadedWarnings);
+      loadedOverview = GMakeOverview(*map, overviewLimit);
       loaded = std::move(map);
     } catch (const GException& e) {
       failure = e;
@@ -89,14 +86,50 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
     }
   }
   worker.join();
-  if (failure) {
+  // Only a file that is there can be mended while the game waits.
+  std::error_code missing;
+  if (failure && !(Given() && std::filesystem::is_regular_file(source->DiskPath(), missing))) {
     const GException thrown = *failure;
     failure.reset();
     throw thrown;
   }
-  map.SwapGrid(*loaded);
+  Take(map);
   loaded.reset();
+  retired.reset();
+  if (!error.empty()) MakeEmptyMap(map);
   return true;
+}
+
+// The map the marks of a broken description lie on: rock of its size, when its first line gives one.
+void GMapLoop::MakeEmptyMap(GMap& map) {
+  std::uint32_t width = 0, height = 0;
+  if (!source->DescribedSize(width, height)) return;
+  try {
+    map.MakeEmpty(width, height);
+  } catch (const GException&) {
+  }
+}
+
+void GMapLoop::Take(GMap& map) {
+  warnings.clear();
+  if (loaded) {
+    map.SwapGrid(*loaded);
+    retired = std::move(loaded);
+    error.clear();
+    warnings = std::move(loadedWarnings);
+    overview = std::move(loadedOverview);
+    overviewReady = true;
+    for (const std::string& warning : warnings)
+      if (hge) hge->System_Log("%s", warning.c_str());
+  } else {
+    error = source->Describe(*failure);
+    if (hge) hge->System_Log("%s", error.c_str());
+  }
+}
+
+GOverviewPixels GMapLoop::TakeOverview() {
+  overviewReady = false;
+  return std::move(overview);
 }
 
 // The engine's frame loop with the loading screen's callbacks, then the game's again.
@@ -132,8 +165,8 @@ void GMapLoop::DrawLoading() const {
   const float middle = ScreenHeight() / 2.0f;
   const float barLeft = width / 4.0f, barWidth = width / 2.0f;
   hge->Gfx_BeginScene(0);
-  FillRect(hge, barLeft, middle + 10.0f, barLeft + barWidth, middle + 22.0f, 0xFF303030);
-  FillRect(hge, barLeft, middle + 10.0f, barLeft + barWidth * static_cast<float>(Percent()) / 100.0f, middle + 22.0f,
+  GFillRect(hge, barLeft, middle + 10.0f, barLeft + barWidth, middle + 22.0f, 0xFF303030);
+  GFillRect(hge, barLeft, middle + 10.0f, barLeft + barWidth * static_cast<float>(Percent()) / 100.0f, middle + 22.0f,
            kBarColor);
   if (loadingFont) loadingFont->printf(width / 2.0f, middle - 20.0f, HGETEXT_CENTER, "Loading map... %u%%", Percent());
   hge->Gfx_EndScene();
@@ -144,14 +177,7 @@ void GMapLoop::Update(GMap& map, float dt) {
   if (worker.joinable() && done.load(std::memory_order_acquire)) {
     worker.join();
     ++reloadsDone;
-    if (loaded) {
-      map.SwapGrid(*loaded);
-      retired = std::move(loaded);
-      error.clear();
-    } else {
-      error = source->Describe(*failure);
-      if (hge) hge->System_Log("%s", error.c_str());
-    }
+    Take(map);
   }
   sincePoll += dt;
   if (sincePoll < pollInterval) return;
@@ -166,16 +192,17 @@ void GMapLoop::Update(GMap& map, float dt) {
   }
 }
 
-void GMapLoop::Draw(hgeFont* font) const {
-  if (error.empty() || !font) return;
+float GMapLoop::Draw(hgeFont* font, float top) const {
+  if (error.empty() || !font) return top;
   const float width = ScreenWidth();
   const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
-  FillRect(hge, 0.0f, kErrorTop - 4.0f, width, kErrorTop + 3.0f * lineHeight + 4.0f, kBandColor);
+  GFillRect(hge, 0.0f, top - 4.0f, width, top + 3.0f * lineHeight + 4.0f, kBandColor);
   const std::uint32_t color = font->GetColor();
   font->SetColor(kErrorColor);
-  font->printfb(kTextLeft, kErrorTop, width - 2.0f * kTextLeft, 3.0f * lineHeight, HGETEXT_LEFT | HGETEXT_TOP, "%s",
+  font->printfb(kTextLeft, top, width - 2.0f * kTextLeft, 3.0f * lineHeight, HGETEXT_LEFT | HGETEXT_TOP, "%s",
                 error.c_str());
   font->SetColor(color);
+  return top + 3.0f * lineHeight + 4.0f;
 }
 
 float GMapLoop::ScreenWidth() const { return static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH)); }

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gexception.h"
 #include "gfilewatch.h"
 #include "gmap.h"
 #include "gmapsource.h"
+#include "goverview.h"
 
 class HGE;
 class hgeFont;
@@ -36,7 +38,9 @@ class GMapLoop {
   // Waits for the first map. If it is not there within loadingScreenAfter seconds, runs the engine's
   // frame loop on a loading screen drawn with font(), until the map is loaded or the player leaves
   // (quit() or the window closed). Returns false when the player left; otherwise puts the map into
-  // map, or throws the load's GException.
+  // map, or throws the load's GException. A map named on the command line that is there but cannot
+  // be loaded throws nothing: the map stays empty, the error is shown, and the loop waits for a save
+  // that loads.
   bool Finish(GMap& map, const std::function<hgeFont*()>& font, const std::function<bool()>& quit);
 
   // Ends a load under way, at its next block of cells.
@@ -45,10 +49,18 @@ class GMapLoop {
   // Once a frame: looks at the file a few times a second, starts a reload once a change has settled,
   // and swaps a finished one into map. A failed reload is logged and kept to be shown.
   void Update(GMap& map, float dt);
-  // Draws the failed reload's message, if there is one, below the text lines.
-  void Draw(hgeFont* font) const;
+  // Draws the failed reload's message, if there is one, in a band from top down (below the text
+  // lines). Returns where the band ends, or top when there is none.
+  float Draw(hgeFont* font, float top = 50.0f) const;
   // The message of the last reload when it failed, empty when it loaded.
   const std::string& Error() const { return error; }
+  // The warnings of the last load, "NAME:LINE: warning: ..." each; empty after a load without any.
+  const std::vector<std::string>& Warnings() const { return warnings; }
+  // The overview picture of the map loaded last, made on the loading thread; taken once.
+  bool HasNewOverview() const { return overviewReady; }
+  GOverviewPixels TakeOverview();
+  // Whether the map is named on the command line.
+  bool Given() const { return source && source->FromCommandLine(); }
 
   // The loading screen's engine callbacks.
   static bool LoadingFrame();
@@ -64,6 +76,9 @@ class GMapLoop {
 
  private:
   void StartLoad();
+  // Takes the finished load's map into map, or its failure as the error shown.
+  void Take(GMap& map);
+  void MakeEmptyMap(GMap& map);
   bool WaitFor(double seconds) const;
   void Join();
   bool RunLoadingScreen();
@@ -83,6 +98,9 @@ class GMapLoop {
   GLoadProgress progress;
   std::unique_ptr<GMap> loaded;
   std::optional<GException> failure;
+  std::vector<std::string> loadedWarnings;
+  GOverviewPixels loadedOverview;
+  std::uint32_t overviewLimit = 0;  // read from the engine on the frame loop's thread
   // The grid swapped out last, loaded into by the next load's worker rather than freed between two
   // frames.
   std::unique_ptr<GMap> retired;
@@ -91,6 +109,9 @@ class GMapLoop {
   float sincePoll = 0.0f;
   bool changePending = false;
   std::string error;
+  std::vector<std::string> warnings;
+  GOverviewPixels overview;
+  bool overviewReady = false;
 
   // What the loading screen's callbacks reach.
   hgeFont* loadingFont = nullptr;

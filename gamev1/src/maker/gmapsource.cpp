@@ -10,6 +10,7 @@
 #include "gexception.h"
 #include "gmap.h"
 #include "program_dir.h"
+#include "scan.h"
 
 namespace {
 
@@ -50,17 +51,18 @@ GMapSource GMapSource::Argument(const std::string& given, const std::string& abs
   source.path = absolute;
   source.name = given;
   source.description = !EndsWith(given, ".grid");
+  source.fromCommandLine = true;
   return source;
 }
 
-void GMapSource::Load(GMap& map, GLoadProgress* progress) const {
+void GMapSource::Load(GMap& map, GLoadProgress* progress, std::vector<std::string>* warnings) const {
   if (description)
-    Compile(map);
+    Compile(map, warnings);
   else
     map.LoadGrid(path, progress);
 }
 
-void GMapSource::Compile(GMap& map) const {
+void GMapSource::Compile(GMap& map, std::vector<std::string>* warnings) const {
   std::string bytes, error;
   if (!ReadDescription(path, name, bytes, error)) throw GException(error.c_str());
   const gridwright::CompiledGrid grid = gridwright::compileInMemory(bytes.data(), bytes.size(), name.c_str());
@@ -69,6 +71,7 @@ void GMapSource::Compile(GMap& map) const {
     throw GException((where + grid.message).c_str());
   }
   map.LoadTiles(grid.width, grid.height, grid.cells.data());
+  if (warnings) *warnings = grid.warnings;
 }
 
 std::string GMapSource::Describe(const GException& failure) const {
@@ -76,6 +79,21 @@ std::string GMapSource::Describe(const GException& failure) const {
   text.erase(std::min(text.size(), text.find("\r\n")));
   if (description) return text.compare(0, name.size() + 1, name + ":") == 0 ? text : name + ": " + text;
   return name + ": " + text;
+}
+
+// Only the first line is read, as the compiler reads it.
+bool GMapSource::DescribedSize(std::uint32_t& width, std::uint32_t& height) const {
+  constexpr std::uint64_t kMostCells = std::uint64_t{1} << 28;
+  const std::unique_ptr<hgeFile> file = description ? GOpenFile(path) : nullptr;
+  if (!file) return false;
+  char line[2048];
+  const std::size_t got = file->Read(line, sizeof line);
+  const char* end = std::find(line, line + got, '\n');
+  std::uint64_t w = 0, h = 0;
+  if (gridwright::scanPair(line, end, w, h) == 0 || w > 0xFFFF || h > 0xFFFF || w * h > kMostCells) return false;
+  width = static_cast<std::uint32_t>(w);
+  height = static_cast<std::uint32_t>(h);
+  return true;
 }
 
 // The file the engine reads for the path, by its rule, so that the watch sees the same file.

@@ -1,7 +1,9 @@
 // gmapsource.h -- the map file the game plays, and how one version of it is loaded
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class GException;
 class GMap;
@@ -18,17 +20,24 @@ class GMapSource {
 
   // Loads the file into map. Throws GException with the start-up text: the grid loader's message for
   // a grid; for a description the compiler's first error, after "NAME:LINE: " when its line is known.
-  void Load(GMap& map, GLoadProgress* progress) const;
+  // A description's warnings go to warnings when given, "NAME:LINE: warning: ..." each.
+  void Load(GMap& map, GLoadProgress* progress, std::vector<std::string>* warnings = nullptr) const;
   // One line for a load that failed while the game ran: the start-up text without the last-error code,
   // and for a grid after the file's name.
   std::string Describe(const GException& failure) const;
   // Where the file lies on disk, for watching it.
   std::string DiskPath() const;
+  // The grid size a description's first line gives; false for a grid file, or when it gives none or
+  // one larger than an empty map should be made for.
+  bool DescribedSize(std::uint32_t& width, std::uint32_t& height) const;
+  // Whether it is the map named on the command line.
+  bool FromCommandLine() const { return fromCommandLine; }
 
  private:
-  void Compile(GMap& map) const;
+  void Compile(GMap& map, std::vector<std::string>* warnings) const;
 
   std::string path;         // as the loader takes it
   std::string name;         // as the player wrote it
   bool description = false;
+  bool fromCommandLine = false;
 };

@@ -9,32 +9,32 @@ namespace {
 // A notch away from the player scrolls up, or left with Shift.
 void Wheel(HGE* hge, float* centerX, float* centerY) {
   const int notches = hge->Input_GetMouseWheel();
-  if (notches == 0) return;
+  if (notches == 0 || hge->Input_GetKeyState(HGEK_CTRL)) return;
   float* axis = hge->Input_GetKeyState(HGEK_SHIFT) ? centerX : centerY;
   *axis -= static_cast<float>(notches);
 }
 
 }  // namespace
 
-void GPlayerInput::Update(HGE* hge, float* centerX, float* centerY) {
+void GPlayerInput::Update(HGE* hge, float cellPixels, float* centerX, float* centerY) {
   if (hge->Input_KeyDown(HGEK_F11) || (hge->Input_KeyDown(HGEK_ENTER) && hge->Input_GetKeyState(HGEK_ALT))) {
     hge->System_SetState(HGE_WINDOWED, !hge->System_GetState(HGE_WINDOWED));
   }
   if (hge->Input_KeyDown(HGEK_PRINTSCREEN)) GTakeScreenshot(hge);
-  Drag(hge, centerX, centerY);
+  Drag(hge, cellPixels, centerX, centerY);
   Wheel(hge, centerX, centerY);
 }
 
-// The centre moves against the cursor, a cell per 64 pixels. A press starts a drag afresh, also when
+// The centre moves against the cursor, a cell per cellPixels pixels. A press starts a drag afresh, also when
 // the button was let go and pressed again within one frame: the cursor's jump between the two is no
 // drag.
-void GPlayerInput::Drag(HGE* hge, float* centerX, float* centerY) {
+void GPlayerInput::Drag(HGE* hge, float cellPixels, float* centerX, float* centerY) {
   float x = 0.0f, y = 0.0f;
   hge->Input_GetMousePos(&x, &y);
   const bool held = hge->Input_GetKeyState(HGEK_LBUTTON);
   if (held && dragging && !hge->Input_KeyDown(HGEK_LBUTTON)) {
-    *centerX -= (x - lastX) / GMap::cellSize;
-    *centerY -= (y - lastY) / GMap::cellSize;
+    *centerX -= (x - lastX) / cellPixels;
+    *centerY -= (y - lastY) / cellPixels;
   }
   dragging = held;
   lastX = x;

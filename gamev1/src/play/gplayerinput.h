@@ -7,13 +7,14 @@
 class GPlayerInput {
  public:
   // Alt+Enter or F11 switches between the window and full screen; PrintScreen saves a screenshot. A
-  // drag with the left button moves the camera centre (in cells) so that the map point under the
-  // cursor stays under it; each notch of the wheel scrolls one cell up or down, or left or right with
-  // Shift. Runs before the centre is clamped.
-  void Update(HGE* hge, float* centerX, float* centerY);
+  // drag with the left button moves the camera centre (in cells, each cellPixels on screen) so that
+  // the map point under the cursor stays under it; each notch of the wheel scrolls one cell up or
+  // down, or left or right with Shift (with Ctrl the wheel zooms instead, elsewhere). Runs before the
+  // centre is clamped.
+  void Update(HGE* hge, float cellPixels, float* centerX, float* centerY);
 
  private:
-  void Drag(HGE* hge, float* centerX, float* centerY);
+  void Drag(HGE* hge, float cellPixels, float* centerX, float* centerY);
 
   bool dragging = false;
   float lastX = 0.0f;

@@ -1,0 +1,122 @@
+// gmakerview.cpp -- the map maker's keys, and what the view draws under and over the game's text
+#include "gmakerview.h"
+
+#include "gdraw.h"
+#include "gmap.h"
+#include "gmaploop.h"
+#include "goverlay.h"
+#include "hgefont.h"
+
+namespace {
+
+constexpr int kKeyF2 = 0x71, kKeyF3 = 0x72;
+constexpr int kKeyMinus = 0xBD, kKeyEquals = 0xBB, kKeypadMinus = 0x6D, kKeypadPlus = 0x6B;
+// Below this many pixels a cell, the map is drawn from its overview picture.
+constexpr float kOverviewBelow = 8.0f;
+
+constexpr std::uint32_t kWarningColor = 0xFFFFE040;
+constexpr std::uint32_t kBandColor = 0xD0000000;
+constexpr std::size_t kWarningLines = 5;
+constexpr float kTextLeft = 10.0f;
+
+// Zoom steps asked for by the keys in this frame: in for '=', out for '-'.
+int KeySteps(HGE* hge) {
+  int steps = 0;
+  if (hge->Input_KeyDown(kKeyEquals) || hge->Input_KeyDown(kKeypadPlus)) ++steps;
+  if (hge->Input_KeyDown(kKeyMinus) || hge->Input_KeyDown(kKeypadMinus)) --steps;
+  return steps;
+}
+
+}  // namespace
+
+GViewAxis GMakerView::Columns(const GMap& map, float centerX) const {
+  return {static_cast<std::uint32_t>(hge->System_GetState(HGE_SCREENWIDTH)), map.GetWidth(), zoom.CellPixels(),
+          centerX};
+}
+
+GViewAxis GMakerView::Rows(const GMap& map, float centerY) const {
+  return {static_cast<std::uint32_t>(hge->System_GetState(HGE_SCREENHEIGHT)), map.GetHeight(), zoom.CellPixels(),
+          centerY};
+}
+
+void GMakerView::Update(GMap& map, float* centerX, float* centerY) {
+  FollowLoop();
+  if (hge->Input_KeyDown(kKeyF2)) overlay = !overlay;
+  if (hge->Input_KeyDown(kKeyF3) && !marks.Empty()) {
+    const GMarkedCell first = GErrorMarks::OnGrid(marks.cells.front(), map.GetWidth(), map.GetHeight());
+    *centerX = static_cast<float>(first.x) + 0.5f;
+    *centerY = static_cast<float>(first.y) + 0.5f;
+  }
+  ZoomKeys(map, centerX, centerY);
+  map.SetViewCellSize(zoom.CellPixels());
+}
+
+// The keys keep the map point in the middle of the screen where it is (the centre, on a map larger than
+// the screen); the wheel keeps the point under the pointer.
+void GMakerView::ZoomKeys(GMap& map, float* centerX, float* centerY) {
+  const GViewAxis columns = Columns(map, *centerX), rows = Rows(map, *centerY);
+  const int deepest = GZoom::DeepestLevel(map.GetWidth(), map.GetHeight(), columns.screen, rows.screen);
+  if (zoom.Level() > deepest) zoom.SetLevel(deepest, deepest);
+  if (hge->Input_KeyDown(HGEK_0)) zoom.SetLevel(0, deepest);
+  const int keySteps = KeySteps(hge);
+  if (keySteps != 0) {
+    const float middleX = static_cast<float>(columns.screen / 2), middleY = static_cast<float>(rows.screen / 2);
+    zoom.Step(keySteps, deepest, columns, rows, middleX, middleY, centerX, centerY);
+  }
+  const int wheel = hge->Input_GetKeyState(HGEK_CTRL) ? hge->Input_GetMouseWheel() : 0;
+  if (wheel != 0) {
+    float px = 0.0f, py = 0.0f;
+    hge->Input_GetMousePos(&px, &py);
+    zoom.Step(wheel, deepest, columns, rows, px, py, centerX, centerY);
+  }
+}
+
+// A new map brings a new overview picture; a new error brings its marks, and a load takes them away.
+void GMakerView::FollowLoop() {
+  if (loop.HasNewOverview()) overview.Take(loop.TakeOverview());
+  if (loop.Error() != markedError) {
+    markedError = loop.Error();
+    marks = GErrorMarks::Parse(markedError);
+  }
+}
+
+void GMakerView::DrawMap(GMap& map, hgeFont* font, float centerX, float centerY) {
+  const GViewAxis columns = Columns(map, centerX), rows = Rows(map, centerY);
+  if (zoom.CellPixels() < kOverviewBelow && overview.Ready())
+    overview.Draw(columns, rows);
+  else
+    map.Render(centerX, centerY);
+  if (overlay) grid.DrawGrid(font, columns, rows, kTextRight, kThirdLine + 20.0f);
+  marks.Draw(hge, columns, rows);
+}
+
+void GMakerView::DrawText(hgeFont* font, const GMap* map, float centerX, float centerY) {
+  float top = kThirdLine;
+  if (overlay && font && map) {
+    float px = 0.0f, py = 0.0f;
+    hge->Input_GetMousePos(&px, &py);
+    grid.DrawCellLine(*font, 10, kThirdLine, *map, Columns(*map, centerX), Rows(*map, centerY), px, py);
+    top += 20.0f;
+  }
+  const float bandEnd = loop.Draw(font, top);
+  DrawWarnings(font, bandEnd > top ? bandEnd + 8.0f : top);
+}
+
+// Up to five lines, then how many more there are.
+void GMakerView::DrawWarnings(hgeFont* font, float top) const {
+  const std::vector<std::string>& warnings = loop.Warnings();
+  if (warnings.empty() || !font) return;
+  const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
+  const std::size_t shown = std::min(warnings.size(), kWarningLines);
+  const std::size_t lines = shown + (warnings.size() > shown ? 1 : 0);
+  const float width = static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH));
+  GFillRect(hge, 0.0f, top - 4.0f, width, top + static_cast<float>(lines) * lineHeight + 4.0f, kBandColor);
+  const std::uint32_t color = font->GetColor();
+  font->SetColor(kWarningColor);
+  for (std::size_t i = 0; i < shown; ++i)
+    font->Render(kTextLeft, top + static_cast<float>(i) * lineHeight, HGETEXT_LEFT, warnings[i].c_str());
+  if (warnings.size() > shown)
+    font->printf(kTextLeft, top + static_cast<float>(shown) * lineHeight, HGETEXT_LEFT, "and %zu more",
+                 warnings.size() - shown);
+  font->SetColor(color);
+}

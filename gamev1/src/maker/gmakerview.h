@@ -1,0 +1,56 @@
+// gmakerview.h -- the map maker's view of the game: zoom, overview, overlay, error marks and warnings
+#pragma once
+
+#include <string>
+
+#include "gerrormarks.h"
+#include "goverlay.h"
+#include "goverview.h"
+#include "gview.h"
+#include "gzoom.h"
+#include "hge.h"
+
+class GMap;
+class GMapLoop;
+class hgeFont;
+
+// What the map maker adds to the frame. The game object calls it at three places: Update after the
+// camera moved and before the clamp, DrawMap in place of the map's own drawing, DrawText after the two
+// text lines. Without its keys it changes nothing: the map is drawn at 64 pixels a cell as always.
+//
+// Keys: F2 shows or hides the overlay; F3 moves the view to the first cell an error marks; Ctrl+wheel,
+// '-' and '=' (and the keypad's) halve or double a cell on screen, '0' goes back to 64 pixels.
+class GMakerView {
+ public:
+  GMakerView(HGE* hge, GMapLoop& loop) : hge(hge), loop(loop), overview(hge), grid(hge) {}
+
+  void Update(GMap& map, float* centerX, float* centerY);
+  void DrawMap(GMap& map, hgeFont* font, float centerX, float centerY);
+  void DrawText(hgeFont* font, const GMap* map, float centerX, float centerY);
+
+  bool OverlayShown() const { return overlay; }
+  void ShowOverlay(bool shown) { overlay = shown; }
+  GZoom& Zoom() { return zoom; }
+  GOverview& Overview() { return overview; }
+  const GErrorMarks& Marks() const { return marks; }
+
+  // Where the text drawn over the map begins: the third line of the overlay, then the error band.
+  static constexpr float kThirdLine = 50.0f;
+  static constexpr float kTextRight = 330.0f;
+
+ private:
+  GViewAxis Columns(const GMap& map, float centerX) const;
+  GViewAxis Rows(const GMap& map, float centerY) const;
+  void ZoomKeys(GMap& map, float* centerX, float* centerY);
+  void FollowLoop();
+  void DrawWarnings(hgeFont* font, float top) const;
+
+  HGE* hge;
+  GMapLoop& loop;
+  GZoom zoom;
+  GOverview overview;
+  GOverlay grid;
+  bool overlay = false;
+  GErrorMarks marks;
+  std::string markedError;
+};

@@ -1,0 +1,106 @@
+// goverview.cpp -- the overview picture: made from the cells, uploaded once, drawn as one quad
+#include "goverview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gmap.h"
+#include "dungeon/pieces.h"
+
+namespace {
+
+constexpr std::uint32_t kRock = 0xFF4A4A4A;
+constexpr std::uint32_t kPassage = 0xFFC8B48C;
+
+bool IsOpen(std::uint32_t code) {
+  const dungeon::Piece& piece = dungeon::PieceOf(static_cast<std::uint8_t>(code < 256 ? code : 0));
+  return piece.ports != 0 || piece.floor;
+}
+
+// The visible texels of one axis: [first, last) in texels and where the first one starts on screen.
+struct TexelSpan {
+  double first = 0.0;
+  double last = 0.0;
+  double screen = 0.0;
+  double texelPixels = 0.0;
+};
+
+TexelSpan VisibleTexels(const GViewAxis& axis, std::uint32_t texels, std::uint32_t block) {
+  TexelSpan span;
+  span.texelPixels = static_cast<double>(axis.cellPixels) * block;
+  const double origin = static_cast<double>(axis.Origin());
+  span.first = std::clamp(std::floor(-origin / span.texelPixels), 0.0, static_cast<double>(texels));
+  span.last = std::clamp(std::ceil((axis.screen - origin) / span.texelPixels), 0.0, static_cast<double>(texels));
+  // The last texel of a map whose size is no multiple of the block is only partly map.
+  span.screen = origin + span.first * span.texelPixels;
+  return span;
+}
+
+}  // namespace
+
+std::uint32_t GOverviewColor(std::uint32_t code) { return IsOpen(code) ? kPassage : kRock; }
+
+GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
+  GOverviewPixels picture;
+  const std::uint32_t w = map.GetWidth(), h = map.GetHeight();
+  if (w == 0 || h == 0 || maxSide == 0) return picture;
+  while ((w + picture.block - 1) / picture.block > maxSide || (h + picture.block - 1) / picture.block > maxSide)
+    picture.block *= 2;
+  const std::uint32_t block = picture.block;
+  picture.width = (w + block - 1) / block;
+  picture.height = (h + block - 1) / block;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, kRock);
+  std::uint32_t colors[256];
+  for (std::uint32_t code = 0; code < 256; ++code) colors[code] = GOverviewColor(code);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    std::uint32_t* row = &picture.pixels[static_cast<std::size_t>(y / block) * picture.width];
+    const GCell* cells = &map.GetCell(0, y);
+    if (block == 1) {
+      for (std::uint32_t x = 0; x < w; ++x) row[x] = colors[cells[x].tile & 0xFF];
+      continue;
+    }
+    for (std::uint32_t x = 0; x < w; ++x) {
+      if (colors[cells[x].tile & 0xFF] == kPassage) row[x / block] = kPassage;
+    }
+  }
+  return picture;
+}
+
+GOverview::~GOverview() {
+  if (texture) hge->Texture_Free(texture);
+}
+
+void GOverview::Take(const GOverviewPixels& picture) {
+  if (texture) hge->Texture_Free(texture);
+  texture = 0;
+  if (picture.pixels.empty()) return;
+  texture = hge->Texture_Create(static_cast<int>(picture.width), static_cast<int>(picture.height),
+                                picture.pixels.data());
+  width = picture.width;
+  height = picture.height;
+  block = picture.block;
+}
+
+void GOverview::Draw(const GViewAxis& columns, const GViewAxis& rows) const {
+  if (!texture) return;
+  const TexelSpan u = VisibleTexels(columns, width, block);
+  const TexelSpan v = VisibleTexels(rows, height, block);
+  if (u.last <= u.first || v.last <= v.first) return;
+  const float left = static_cast<float>(u.screen);
+  const float top = static_cast<float>(v.screen);
+  const float right = static_cast<float>(u.screen + (u.last - u.first) * u.texelPixels);
+  const float bottom = static_cast<float>(v.screen + (v.last - v.first) * v.texelPixels);
+  const float uL = static_cast<float>(u.first / width), uR = static_cast<float>(u.last / width);
+  const float vT = static_cast<float>(v.first / height), vB = static_cast<float>(v.last / height);
+  hgeQuad quad;
+  const float corners[4][4] = {{left, top, uL, vT}, {right, top, uR, vT}, {right, bottom, uR, vB}, {left, bottom, uL, vB}};
+  for (int i = 0; i < 4; ++i) {
+    quad.v[i].x = corners[i][0];
+    quad.v[i].y = corners[i][1];
+    quad.v[i].tx = corners[i][2];
+    quad.v[i].ty = corners[i][3];
+    quad.v[i].z = 0.2f;
+  }
+  quad.tex = texture;
+  hge->Gfx_RenderQuad(&quad);
+}

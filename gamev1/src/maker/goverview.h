@@ -1,0 +1,50 @@
+// goverview.h -- the overview picture of a map: one texel per cell, or per block of cells on a huge map
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gview.h"
+#include "hge.h"
+
+class GMap;
+
+// The picture's texels before they become a texture: made on the loading thread, uploaded on the
+// frame loop's.
+struct GOverviewPixels {
+  std::uint32_t width = 0;   // texels
+  std::uint32_t height = 0;
+  std::uint32_t block = 1;   // cells per texel along each axis
+  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB row by row
+};
+
+// The colour of a tile code in the overview: rock dark, passages and floors light, as the atlas paints
+// them.
+std::uint32_t GOverviewColor(std::uint32_t code);
+
+// Makes the picture of the map's cells. A map wider or higher than maxSide cells gets one texel for
+// each block x block cells, block the smallest power of two that fits it; a block that holds any
+// passage shows as passage, so thin passages stay in view. Touches neither the engine nor the game.
+GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide);
+
+// The texture made from the picture, drawn where the map lies on the screen at cell sizes below 8.
+class GOverview {
+ public:
+  explicit GOverview(HGE* hge) : hge(hge) {}
+  ~GOverview();
+  GOverview(const GOverview&) = delete;
+  GOverview& operator=(const GOverview&) = delete;
+
+  // Replaces the texture with one made from the picture; an empty picture leaves none.
+  void Take(const GOverviewPixels& picture);
+  bool Ready() const { return texture != 0; }
+  // Draws the part of the map on screen as one quad.
+  void Draw(const GViewAxis& columns, const GViewAxis& rows) const;
+
+ private:
+  HGE* hge;
+  HTEXTURE texture = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t block = 1;
+};

@@ -1,0 +1,321 @@
+// makerview_test.cpp -- the map maker's view: overlay cell line, zoom, overview, error marks, warnings
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <thread>
+
+#include "game_fixture.h"
+#include "gerrormarks.h"
+#include "gmakerview.h"
+#include "goverview.h"
+#include "gview.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+constexpr int kF2 = 0x71, kF3 = 0x72, kMinus = 0xBD, kEquals = 0xBB;
+
+// A running game with the decoding font, so that the text drawn can be read back line by line.
+class MakerViewTest : public RunningGameTest {
+ protected:
+  void SetUp() override {
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
+    RunningGameTest::SetUp();
+    Frame({});
+  }
+
+  GMap& Map() { return *GCoreTestAccess::Map(*core); }
+  GMapLoop& Loop() { return GCoreTestAccess::Loop(*core); }
+  GMakerView& View() { return GCoreTestAccess::View(*core); }
+
+  // One frame update and draw with these keys pressed in it (after a frame without them).
+  void Frame(const std::vector<int>& keys, float mouseX = 0, float mouseY = 0, int wheel = 0) {
+    engine->SetFrameState({.keys = {}, .delta = 0.0f, .mouseX = mouseX, .mouseY = mouseY});
+    engine->SetFrameState({.keys = keys, .delta = 0.0f, .mouseX = mouseX, .mouseY = mouseY, .wheel = wheel});
+    engine->ClearRecords();
+    ASSERT_FALSE(GCore::FrameFunc());
+    GCore::RenderFunc();
+  }
+  void Press(int key, int times = 1) {
+    for (int i = 0; i < times; ++i) Frame({key});
+  }
+
+  // The text drawn in the last frame, by the top of its line.
+  std::map<float, std::string> Lines() {
+    std::map<float, std::string> lines;
+    for (const auto& q : engine->Quads())
+      if (IsGlyph(q.quad)) lines[q.quad.v[0].y] += static_cast<char>(std::lround(q.quad.v[0].tx * 256));
+    return lines;
+  }
+  // The decoding font's glyphs are one texel of 256 wide.
+  static bool IsGlyph(const hgeQuad& q) { return q.tex != 0 && std::lround((q.v[1].tx - q.v[0].tx) * 256) == 1; }
+
+  // The view of the game as it is now.
+  GViewAxis Columns() { return {800, Map().GetWidth(), View().Zoom().CellPixels(), X()}; }
+  GViewAxis Rows() { return {600, Map().GetHeight(), View().Zoom().CellPixels(), Y()}; }
+};
+
+struct CellLineCase {
+  int zoomOut;  // presses of '-' from 64 pixels a cell
+  float x, y;   // the pointer
+  const char* line;
+};
+
+// The 100 x 100 map holds code (x + y) % 24 in cell (x, y). At 64 and 16 pixels the clamped view starts
+// at the map's corner; at 2 pixels the map (200 x 200 pixels) is centred at (300, 200).
+TEST_F(MakerViewTest, TheThirdLineNamesTheCellUnderThePointer) {
+  const CellLineCase cases[] = {
+      {0, 130, 70, "Cell: 2, 1  code 3 corner, left and up"},
+      {0, 799, 599, "Cell: 12, 9  code 21 dead end, reached from the right"},
+      {0, 0, 0, "Cell: 0, 0  code 0 rock"},
+      {2, 130, 70, "Cell: 8, 4  code 12 rising slope, upper left fill"},
+      {2, 799, 599, "Cell: 49, 37  code 14 falling slope, upper left"},
+      {5, 301, 201, "Cell: 0, 0  code 0 rock"},
+      {5, 499, 399, "Cell: 99, 99  code 6 corner, right and down"},
+      {5, 500, 399, "Cell: -"},
+      {5, 10, 10, "Cell: -"},
+  };
+  Press(kF2);
+  for (const CellLineCase& c : cases) {
+    Press(HGEK_0);
+    Press(kMinus, c.zoomOut);
+    Frame({}, c.x, c.y);
+    const auto lines = Lines();
+    ASSERT_TRUE(lines.count(50.0f)) << c.line;
+    EXPECT_EQ(lines.at(50.0f), c.line) << c.zoomOut << " (" << c.x << ", " << c.y << ")";
+    EXPECT_EQ(lines.at(10.0f).substr(0, 8), "Center: ");
+    EXPECT_EQ(lines.at(30.0f), "FPS:60");
+  }
+  Press(kF2);
+  EXPECT_EQ(Lines().count(50.0f), 0u);
+}
+
+TEST_F(MakerViewTest, CodesWithoutAPieceShowTheirNumberAlone) {
+  core.reset();
+  grid = GridBytes(13, 10, std::vector<int>(13 * 10, 200));
+  RunningGameTest::SetUp();
+  Press(kF2);
+  Frame({}, 100, 100);
+  EXPECT_THAT(Lines(), Contains(std::pair(50.0f, std::string("Cell: 1, 1  code 200"))));
+}
+
+// The map point under the pointer stays under it at every level, unless the clamp moves the view; the
+// clamp holds at every level: the screen shows only map, or the whole map centred.
+TEST_F(MakerViewTest, CtrlWheelKeepsThePointUnderThePointerAndTheClampHolds) {
+  GCoreTestAccess::CenterX(*core) = 50.0f;
+  GCoreTestAccess::CenterY(*core) = 50.0f;
+  Frame({});
+  const float px = 420, py = 290;
+  for (int step : {-1, -1, -1, -1, -1, -1, -1, -1, 1, 1, 1, 1, 1, 1, 1, 1}) {
+    const double cellX = Columns().CellAt(px), cellY = Rows().CellAt(py);
+    const int before = View().Zoom().Level();
+    Frame({HGEK_CTRL}, px, py, step);
+    const GViewAxis columns = Columns(), rows = Rows();
+    EXPECT_EQ(View().Zoom().Level(), std::clamp(before - step, 0, 6));
+    if (!columns.Fits()) {
+      EXPECT_LE(columns.Origin(), 0) << columns.cellPixels;
+      EXPECT_GE(columns.ScreenOf(columns.cells), 800.0) << columns.cellPixels;
+      EXPECT_NEAR(columns.CellAt(px), cellX, 1.0 / columns.cellPixels + 1e-3) << columns.cellPixels;
+      EXPECT_NEAR(rows.CellAt(py), cellY, 1.0 / rows.cellPixels + 1e-3) << rows.cellPixels;
+    } else {
+      EXPECT_EQ(columns.Origin(), (800 - static_cast<std::int64_t>(100 * columns.cellPixels)) / 2);
+    }
+  }
+  EXPECT_EQ(View().Zoom().Level(), 0);
+  // The wheel without Ctrl still scrolls, and never zooms.
+  const float y = Y();
+  Frame({}, px, py, 1);
+  EXPECT_EQ(View().Zoom().Level(), 0);
+  EXPECT_FLOAT_EQ(Y(), y - 1);
+}
+
+TEST_F(MakerViewTest, KeysKeepTheCentreAndZeroGoesBackTo64) {
+  GCoreTestAccess::CenterX(*core) = 40.0f;
+  GCoreTestAccess::CenterY(*core) = 30.0f;
+  Press(kMinus);
+  EXPECT_EQ(View().Zoom().CellPixels(), 32.0f);
+  EXPECT_NEAR(X(), 40.0f, 1.0f / 32);
+  EXPECT_NEAR(Y(), 30.0f, 1.0f / 32);
+  Press(kMinus, 10);
+  EXPECT_EQ(View().Zoom().CellPixels(), 1.0f);  // a 100 x 100 map fits at 1 pixel: no deeper
+  Press(kEquals);
+  EXPECT_EQ(View().Zoom().CellPixels(), 2.0f);
+  Press(HGEK_0);
+  EXPECT_EQ(View().Zoom().CellPixels(), 64.0f);
+  EXPECT_EQ(Map().ViewCellSize(), 64.0f);
+}
+
+// Zoomed, a cell draws its atlas picture at the cell's size; below 8 pixels the overview picture is
+// drawn instead, one quad over the map.
+TEST_F(MakerViewTest, ZoomedCellsAreScaledAndSmallOnesComeFromTheOverview) {
+  Press(kMinus);
+  std::size_t tiles = 0;
+  for (const auto& q : engine->Quads()) {
+    if (q.quad.tex != 1) continue;
+    ++tiles;
+    EXPECT_EQ(q.quad.v[1].x - q.quad.v[0].x, 32.0f);
+    EXPECT_EQ(q.quad.v[3].y - q.quad.v[0].y, 32.0f);
+  }
+  // 800 / 32 columns and 600 / 32 rows, and the partly shown ones after them.
+  EXPECT_EQ(tiles, 26u * 19u);
+  Press(kMinus, 3);
+  std::vector<hgeQuad> overview;
+  for (const auto& q : engine->Quads())
+    if (q.quad.tex != 0 && q.quad.tex != 1 && !IsGlyph(q.quad)) overview.push_back(q.quad);
+  ASSERT_EQ(overview.size(), 1u);
+  // 100 x 100 cells of 4 pixels fit on the screen whole, centred.
+  EXPECT_EQ(overview[0].v[0].x, 200.0f);
+  EXPECT_EQ(overview[0].v[0].y, 100.0f);
+  EXPECT_EQ(overview[0].v[2].x, 600.0f);
+  EXPECT_EQ(overview[0].v[2].tx, 1.0f);
+  const std::vector<std::uint32_t> pixels = engine->TexturePixels(overview[0].tex);
+  ASSERT_EQ(pixels.size(), 100u * 100u);
+  EXPECT_EQ(pixels[0], GOverviewColor(0));
+  EXPECT_EQ(pixels[1], GOverviewColor(1));
+  EXPECT_NE(GOverviewColor(0), GOverviewColor(1));
+}
+
+TEST(OverviewTest, AMapLargerThanTheLargestTextureIsShownByBlocks) {
+  delvora::RecordingEngineRef engine;
+  GMap map;
+  std::vector<std::uint8_t> tiles(10 * 7, 0);
+  tiles[3 * 10 + 5] = 1;  // one passage cell, in block (1, 0) of 4 x 4 cells
+  map.LoadTiles(10, 7, tiles.data());
+  const GOverviewPixels picture = GMakeOverview(map, 3);
+  EXPECT_EQ(picture.block, 4u);
+  EXPECT_EQ(picture.width, 3u);
+  EXPECT_EQ(picture.height, 2u);
+  for (std::uint32_t i = 0; i < 6; ++i)
+    EXPECT_EQ(picture.pixels[i], GOverviewColor(i == 1 ? 1 : 0)) << i;
+  EXPECT_EQ(GMakeOverview(map, 10).block, 1u);
+}
+
+struct MarksCase {
+  const char* message;
+  std::vector<GMarkedCell> cells;
+  std::vector<std::size_t> joins;
+};
+
+TEST(ErrorMarksTest, EveryMessageFormNamesItsCells) {
+  const MarksCase cases[] = {
+      {"level.txt:2: ERROR: wrong line direction from (3, 3) to (8, 5)", {{3, 3}, {8, 5}}, {0}},
+      {"level.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1", {{0, 1}}, {}},
+      {"level.txt:4: ERROR: point (12, 7) on line 4 is outside the 10 x 5 grid", {{12, 7}}, {}},
+      {"level.txt:4: ERROR: point (0x10, +3) on line 4 is outside the 10 x 5 grid", {{16, 3}}, {}},
+      {"level.txt:4: ERROR: point (99999999999999999999, 2) on line 4 is outside the 10 x 5 grid",
+       {{std::int64_t{1} << 40, 2}}, {}},
+      {"dungeon.txt:9: ERROR: room from (2, 2) to (6, 4) overlaps the room from (5,3) to (9,9)",
+       {{2, 2}, {6, 4}, {5, 3}, {9, 9}}, {0, 2}},
+      {"dungeon.txt:5: ERROR: door at (4, 4) opens onto rock (see (5, 4))", {{4, 4}, {5, 4}}, {}},
+      {"level.txt:1: ERROR: Cannot load grid dimensions", {}, {}},
+      {"level.grid: Cannot read grid dimentions (short) (1, ) (a, 2) (3 4)", {}, {}},
+  };
+  for (const MarksCase& c : cases) {
+    const GErrorMarks marks = GErrorMarks::Parse(c.message);
+    EXPECT_EQ(marks.cells, c.cells) << c.message;
+    EXPECT_EQ(marks.joins, c.joins) << c.message;
+  }
+  EXPECT_EQ(GErrorMarks::OnGrid({12, 7}, 10, 5), (GMarkedCell{9, 4}));
+  EXPECT_EQ(GErrorMarks::OnGrid({-3, 2}, 10, 5), (GMarkedCell{0, 2}));
+}
+
+// A file on disk, played as the map named on the command line.
+class MakerViewLoopTest : public MakerViewTest {
+ protected:
+  void SetUp() override {
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
+    GameTest::SetUp();
+  }
+  void Start(const std::string& name, const std::string& bytes) {
+    WriteFile(name, bytes);
+    SetUpGame(PatternGrid(30, 30));
+    core = std::make_unique<GCore>();
+    core->PlayMap(name, (scratch / name).string());
+    GCoreTestAccess::LoadConfig(*core);
+    ASSERT_TRUE(core->GetHGE()->System_Initiate());
+    GCoreTestAccess::LoadResources(*core);
+  }
+  void Save(const std::string& name, const std::string& bytes) {
+    WriteFile(name, bytes);
+    engine->SetFrameState({.keys = {}, .delta = 0.1f});
+    const std::uint64_t before = Loop().ReloadsDone();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Loop().ReloadsDone() == before && std::chrono::steady_clock::now() < until) {
+      GCore::FrameFunc();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(Loop().ReloadsDone(), before);
+    Frame({});
+  }
+  // The red quads drawn in the last frame.
+  std::vector<hgeQuad> Marks() {
+    std::vector<hgeQuad> red;
+    for (const auto& q : engine->Quads())
+      if (q.quad.tex == 0 && q.quad.v[0].col == 0xFFFF3030) red.push_back(q.quad);
+    return red;
+  }
+};
+
+TEST_F(MakerViewLoopTest, ABrokenMapAtStartShowsItsMarksAndF3GoesToTheFirst) {
+  Start("level.txt", "60 40\n30 20 35 21\n");
+  EXPECT_EQ(Loop().Error(), "level.txt:2: ERROR: wrong line direction from (30, 20) to (35, 21)");
+  // An empty map of the description's size, so that the marks have their places.
+  EXPECT_EQ(Map().GetWidth(), 60u);
+  EXPECT_EQ(Map().GetTile(30, 20), 0u);
+  Frame({});
+  // Two frames of four sides each and the line between them.
+  EXPECT_EQ(Marks().size(), 9u);
+
+  Save("level.txt", "60 40\n30 20 34 22\n");
+  EXPECT_EQ(Loop().Error(), "");
+  EXPECT_EQ(Marks().size(), 0u);
+  EXPECT_EQ(Map().GetWidth(), 60u);
+
+  Save("level.txt", "60 40\n30 20 34 22\n40 25 40 25 45 26\n");
+  ASSERT_EQ(View().Marks().cells.size(), 2u);
+  Press(kF3);
+  EXPECT_FLOAT_EQ(X(), 40.5f);
+  EXPECT_FLOAT_EQ(Y(), 25.5f);
+  // The frame sits on the cell, now in the middle of the screen.
+  const std::vector<hgeQuad> marks = Marks();
+  ASSERT_FALSE(marks.empty());
+  const GViewAxis columns = Columns();
+  bool framed = false;
+  for (const hgeQuad& q : marks) framed |= q.v[0].x == static_cast<float>(columns.ScreenOf(40.0));
+  EXPECT_TRUE(framed);
+}
+
+TEST_F(MakerViewLoopTest, WarningsAreShownLoggedAndClearedByALoadWithout) {
+  std::string description = "40 30\n0 0 10 0\n";
+  for (int i = 0; i < 7; ++i) description += "5 " + std::to_string(i + 2) + "\n";
+  Start("level.txt", description);
+  ASSERT_EQ(Loop().Error(), "");
+  ASSERT_EQ(Loop().Warnings().size(), 7u);
+  EXPECT_EQ(Loop().Warnings()[0], "level.txt:3: warning: a polyline of one point draws nothing");
+  EXPECT_THAT(engine->LogLines(), Contains("level.txt:9: warning: a polyline of one point draws nothing"));
+  Frame({});
+  std::vector<std::string> yellow;
+  std::map<float, std::string> lines;
+  for (const auto& q : engine->Quads())
+    if (IsGlyph(q.quad) && q.quad.v[0].col == 0xFFFFE040)
+      lines[q.quad.v[0].y] += static_cast<char>(std::lround(q.quad.v[0].tx * 256));
+  for (const auto& [y, text] : lines) yellow.push_back(text);
+  EXPECT_THAT(yellow, ElementsAre("level.txt:3: warning: a polyline of one point draws nothing",
+                                  "level.txt:4: warning: a polyline of one point draws nothing",
+                                  "level.txt:5: warning: a polyline of one point draws nothing",
+                                  "level.txt:6: warning: a polyline of one point draws nothing",
+                                  "level.txt:7: warning: a polyline of one point draws nothing", "and 2 more"));
+  EXPECT_GE(lines.begin()->first, 50.0f);
+
+  Save("level.txt", "40 30\n0 0 10 0\n");
+  EXPECT_TRUE(Loop().Warnings().empty());
+}
+
+}  // namespace
