@@ -18,8 +18,8 @@ GMapObject* ListedObject(std::uint32_t id) {
   return id != 0 && id < objectList.size() ? dynamic_cast<GMapObject*>(objectList[id]) : nullptr;
 }
 
-// Reads exactly size bytes; false when the file ends first.
-bool ReadAll(hgeFile& file, std::uint8_t* bytes, std::size_t size) { return file.Read(bytes, size) == size; }
+// Reads exactly size bytes; false when the file ends first. Nothing is asked of the file for none.
+bool ReadAll(hgeFile& file, std::uint8_t* bytes, std::size_t size) { return size == 0 || file.Read(bytes, size) == size; }
 
 }  // namespace
 
