@@ -4,8 +4,9 @@
 // machine: (a) loading an 8192 x 8192 grid file through the engine against reading it into as many
 // 8-byte cells by hand; (b) one frame update and draw on a 100 x 100 map against the same on
 // 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array;
-// (d) a frame zoomed out to the whole of the 16384 x 16384 map against one at 64 pixels a cell; (e) a
-// frame with the map maker's overlay against the plain frame.
+// (d) one frame on a map with 10,000 dungeon objects against the same map without; (e) a frame zoomed
+// out to the whole of the 16384 x 16384 map against one at 64 pixels a cell; (f) a frame with the map
+// maker's overlay against the plain frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "gexception.h"
 #include "gmakerview.h"
 #include "gmap.h"
+#include "gobject.h"
 #include "goverview.h"
 #include "gzoom.h"
 #include "hgefont.h"
@@ -143,8 +145,8 @@ struct FrameView {
 };
 
 double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames,
-                 FrameView view = {}) {
-  engine.SetFile("data\\map.grid", GridBytes(width, height, width * height <= 100 * 100));
+                 const std::string& trailer = "", FrameView view = {}) {
+  engine.SetFile("data\\map.grid", GridBytes(width, height, width * height <= 1024 * 1024) + trailer);
   GCore core;
   GCoreTestAccess::LoadConfig(core);
   core.GetHGE()->System_Initiate();
@@ -156,6 +158,7 @@ double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uin
     map->LoadGrid("data\\map.grid");
   } catch (const GException&) {
   }
+  map->PlaceObjects();
   GMakerView& maker = GCoreTestAccess::View(core);
   maker.ShowOverlay(view.overlay);
   if (view.wholeMap) {
@@ -163,7 +166,21 @@ double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uin
     const int deepest = GZoom::DeepestLevel(width, height, 800, 600);
     maker.Zoom().SetLevel(deepest, deepest);
   }
-  return FrameSeconds(engine, frames, 5);
+  const double seconds = FrameSeconds(engine, frames, 5);
+  DestroyAllObjects();
+  return seconds;
+}
+
+// The trailer of count objects of every kind, spread over a width x height grid by a fixed stride.
+std::string ObjectTrailer(std::uint32_t width, std::uint32_t height, std::uint32_t count) {
+  std::string bytes = {'D', 'L', 'V', 'O', 1, char(count & 0xFF), char(count >> 8 & 0xFF), char(count >> 16 & 0xFF),
+                       char(count >> 24)};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t cell = (static_cast<std::uint64_t>(i) * 104729) % (static_cast<std::uint64_t>(width) * height);
+    const std::uint32_t x = static_cast<std::uint32_t>(cell % width), y = static_cast<std::uint32_t>(cell / width);
+    bytes += {char(x & 0xFF), char(x >> 8), char(y & 0xFF), char(y >> 8), char(i % 6)};
+  }
+  return bytes;
 }
 
 void BenchFrame() {
@@ -188,16 +205,26 @@ void BenchFrame() {
   }
   Report("(b) one frame update and draw", "16384 x 16384 map", huge, "100 x 100 map", small, 1.2);
 
+  // Only the objects of the cells on the screen are drawn, found through the cells drawn anyway.
+  double none = 1e30;
+  double many = 1e30;
+  const std::string objects = ObjectTrailer(1024, 1024, 10000);
+  for (int round = 0; round < 3; ++round) {
+    none = std::min(none, FrameTime(*engine, 1024, 1024, kFrames));
+    many = std::min(many, FrameTime(*engine, 1024, 1024, kFrames, objects));
+  }
+  Report("(d) one frame on a 1024 x 1024 dungeon map", "10,000 objects", many, "no objects", none, 1.1);
+
   // The three alternate, so that a busy moment of the machine falls on all of them alike.
   double whole = 1e30, plain = 1e30, overlay = 1e30;
   for (int round = 0; round < 5; ++round) {
     plain = std::min(plain, FrameTime(*engine, 16384, 16384, kFrames));
-    whole = std::min(whole, FrameTime(*engine, 16384, 16384, kFrames, {.wholeMap = true}));
-    overlay = std::min(overlay, FrameTime(*engine, 16384, 16384, kFrames, {.overlay = true}));
+    whole = std::min(whole, FrameTime(*engine, 16384, 16384, kFrames, "", {.wholeMap = true}));
+    overlay = std::min(overlay, FrameTime(*engine, 16384, 16384, kFrames, "", {.overlay = true}));
   }
-  Report("(d) a frame of the whole 16384 x 16384 map", "zoomed out to the whole map", whole, "at 64 pixels a cell",
+  Report("(e) a frame of the whole 16384 x 16384 map", "zoomed out to the whole map", whole, "at 64 pixels a cell",
          plain, 1.5);
-  Report("(e) a frame with the maker's overlay", "overlay shown", overlay, "plain frame", plain, 1.2);
+  Report("(f) a frame with the maker's overlay", "overlay shown", overlay, "plain frame", plain, 1.2);
 }
 
 }  // namespace

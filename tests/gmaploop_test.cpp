@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game_fixture.h"
+#include "gdungeonobject.h"
 #include "gmaploop.h"
 #include "hgefont.h"
 
@@ -126,10 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1", true},
         StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt", false},
         StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}", false},
-        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "short.grid: Cannot read grid dimentions", true}),
+        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "short.grid: Cannot read grid dimentions", true},
+        StartFailure{"BadObjectTrailer", "bad.grid", GridBytes(1, 1, {0}) + TrailerBytes({{0, 0, 9}}),
+                     "bad.grid: Cannot read grid objects: object 1 has the unknown kind 9", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnFromTheNextFrameAroundTheClampedCentre) {
+TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnAroundTheClampedCentreUntilTheChosenOneFitsAgain) {
   WriteFile("level.txt", "40 40\n0 0 39 0\n");
   Start("level.txt");
   GCoreTestAccess::CenterX(*core) = 30.0f;
@@ -142,6 +145,13 @@ TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnFromTheNextFrameAroundTheClampedC
   // 800 x 600 pixels on 8 x 6 cells: the centre is clamped as far right and down as it goes.
   EXPECT_NEAR(GCoreTestAccess::CenterX(*core), 8 - 6.26f, 1e-4);
   EXPECT_NEAR(GCoreTestAccess::CenterY(*core), 6 - 4.6975f, 1e-4);
+
+  // The map grown back (the smaller one was a typo in the size line) shows the chosen place again.
+  WriteFile("level.txt", "40 40\n0 0 39 0\n");
+  FramesUntilReloaded();
+  GCore::FrameFunc();
+  EXPECT_FLOAT_EQ(GCoreTestAccess::CenterX(*core), 30.0f);
+  EXPECT_FLOAT_EQ(GCoreTestAccess::CenterY(*core), 20.0f);
 }
 
 TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
@@ -185,6 +195,34 @@ TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
   FramesUntilReloaded();
   EXPECT_EQ(Loop().Error(), "demo.grid: Cannot read grid dimentions");
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
+}
+
+// The objects of the played grid stand on their cells from the first frame; each reload replaces them,
+// and one whose trailer is bad keeps them with the map.
+TEST_F(GMapLoopTest, AReloadReplacesTheDungeonObjects) {
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{1, 1, 0}, {0, 1, 2}}));
+  Start("dungeon.grid");
+  auto kinds = [this] {
+    std::vector<int> found;
+    for (GObject* o : objectList) {
+      if (auto* d = dynamic_cast<GDungeonObject*>(o)) found.push_back(static_cast<int>(d->Kind()));
+    }
+    return found;
+  };
+  EXPECT_EQ(kinds(), (std::vector<int>{0, 2}));
+  EXPECT_NE(Map().GetCell(1, 1).headId, 0u);
+
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}));
+  FramesUntilReloaded();
+  EXPECT_EQ(kinds(), (std::vector<int>{5}));
+  EXPECT_EQ(Map().GetCell(1, 1).headId, 0u);
+
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}, 7));
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "dungeon.grid: Cannot read grid objects: trailer version 7, this game reads version 1");
+  EXPECT_EQ(kinds(), (std::vector<int>{5}));
+  core.reset();
+  EXPECT_TRUE(kinds().empty()) << "the map's objects outlived it";
 }
 
 TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {

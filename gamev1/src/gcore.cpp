@@ -129,6 +129,7 @@ bool GCore::IsActive(GControl control) const {
 bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
+  chosenCenter.BeginMoves(centerX, centerY);
   if (IsActive(MoveFast)) {
     // The far edges as targets; the clamp then brings the centre just inside them.
     const float farX = map ? static_cast<float>(map->GetWidth()) : 0.0f;
@@ -149,7 +150,9 @@ bool GCore::Update() {
   playerInput.Update(hge, CellPixels(), &centerX, &centerY);
   if (map) mapLoop->Update(*map, dt);
   if (map) makerView->Update(*map, &centerX, &centerY);
+  chosenCenter.EndMoves(&centerX, &centerY);
   if (map) map->ClampCenter(&centerX, &centerY);
+  chosenCenter.Clamped(centerX, centerY);
   return false;
 }
 
