@@ -78,6 +78,9 @@ class GMap {
 
   // Loads "data\" + the game's MapTexture setting and builds one quad per tile code. Throws GException.
   void LoadTexture();
+  // Loads the atlas again, as LoadTexture does. When it cannot be loaded, the atlas in use stays and
+  // error says why.
+  bool ReloadTexture(std::string& error);
   // The quad of tile code t, 0 to 23; null before LoadTexture.
   const hgeQuad* GetTileQuad(int t) const { return tileQuads ? &tileQuads[t] : nullptr; }
   // The size of a cell on screen, in pixels: cellSize unless the view is zoomed. ClampCenter works at
@@ -112,7 +115,7 @@ class GMap {
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
   std::unique_ptr<GCell[], FreeCells> cells;
-  // Set by LoadTexture (gmaprender.cpp), kept for the map's whole life.
+  // Set by LoadTexture (gmaprender.cpp), kept until the atlas is loaded again.
   HTEXTURE texture = 0;
   std::unique_ptr<hgeQuad[]> tileQuads;
   float viewCellSize = static_cast<float>(cellSize);
