@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "game_fixture.h"
+#include "gartwatch.h"
+#include "program_dir.h"
 #include "gerrormarks.h"
 #include "gmakerview.h"
 #include "goverview.h"
@@ -233,9 +235,10 @@ class MakerViewLoopTest : public MakerViewTest {
     engine->AddTexture("data\\decode.png", 256, 8);
     GameTest::SetUp();
   }
-  void Start(const std::string& name, const std::string& bytes) {
+  void Start(const std::string& name, const std::string& bytes, const std::string& config = "") {
     WriteFile(name, bytes);
     SetUpGame(PatternGrid(30, 30));
+    if (!config.empty()) engine->SetFile("game.cfg", config);
     core = std::make_unique<GCore>();
     core->PlayMap(name, (scratch / name).string());
     GCoreTestAccess::LoadConfig(*core);
@@ -316,6 +319,55 @@ TEST_F(MakerViewLoopTest, WarningsAreShownLoggedAndClearedByALoadWithout) {
 
   Save("level.txt", "40 30\n0 0 10 0\n");
   EXPECT_TRUE(Loop().Warnings().empty());
+}
+
+// The first bytes of a PNG file, as far as its size: all the recording engine reads of a texture.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = "\x89PNG\r\n\x1A\n";
+  bytes += std::string("\0\0\0\x0D", 4) + "IHDR";
+  for (std::uint32_t value : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
+  return bytes;
+}
+
+TEST_F(MakerViewLoopTest, ASavedAtlasShowsABrokenOneKeepsTheOldAndSaysSo) {
+  WriteFile("art/tiles.png", PngHeader(256, 384));
+  const std::string atlas =
+      std::filesystem::relative(scratch / "art/tiles.png", std::filesystem::path(delvora::ProgramDirectory()) / "data")
+          .string();
+  Start("level.grid", GridBytes(2, 1, {1, 2}), "[data]\nMapTexture=" + atlas + "\nMapGrid=demo.grid\n");
+  const HTEXTURE first = Map().GetTileQuad(0)->tex;
+  ASSERT_NE(first, 0u);
+  const auto saveArt = [&](const std::string& bytes) {
+    WriteFile("art/tiles.png", bytes);
+    GArtWatch& art = *GCoreTestAccess::Art(*core);
+    const std::uint64_t before = art.ReloadsDone();
+    engine->SetFrameState({.keys = {}, .delta = 0.1f});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (art.ReloadsDone() == before && std::chrono::steady_clock::now() < until) {
+      GCore::FrameFunc();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(art.ReloadsDone(), before);
+  };
+
+  saveArt(PngHeader(512, 768));
+  const HTEXTURE second = Map().GetTileQuad(0)->tex;
+  EXPECT_NE(second, first);
+  EXPECT_EQ(core->GetHGE()->Texture_GetWidth(second), 512);
+  EXPECT_EQ(core->GetHGE()->Texture_GetWidth(first), 0);  // given back
+  EXPECT_EQ(GCoreTestAccess::Art(*core)->Error(), "");
+
+  saveArt("not a picture");
+  EXPECT_EQ(Map().GetTileQuad(0)->tex, second);
+  const std::string error = GCoreTestAccess::Art(*core)->Error();
+  EXPECT_EQ(error.rfind("Cannot load map texture data\\" + atlas + ": ", 0), 0u) << error;
+  EXPECT_THAT(engine->LogLines(), Contains(error + "; the atlas in use stays"));
+  Frame({});
+  EXPECT_THAT(Lines(), Contains(::testing::Pair(::testing::Ge(50.0f), error)));
+
+  saveArt(PngHeader(256, 384));
+  EXPECT_EQ(GCoreTestAccess::Art(*core)->Error(), "");
 }
 
 }  // namespace

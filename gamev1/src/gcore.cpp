@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "gartwatch.h"
 #include "gexception.h"
 #include "gmap.h"
 #include "gmakerview.h"
@@ -87,6 +88,7 @@ void GCore::LoadResources() {
   mapLoop->Begin(mapGrid);
   leftWhileLoading = !mapLoop->Finish(*map, [this] { return LoadFont(); }, [this] { return IsActive(GameQuit); });
   LoadFont();
+  artWatch = std::make_unique<GArtWatch>(hge, "data\\" + mapTexture, "data\\font1.fnt");
 }
 
 hgeFont* GCore::LoadFont() {
@@ -96,6 +98,7 @@ hgeFont* GCore::LoadFont() {
 
 void GCore::FreeResources() {
   mapLoop->Stop();
+  artWatch.reset();
   if (hge) makerView = std::make_unique<GMakerView>(hge, *mapLoop);
   delete font;
   font = nullptr;
@@ -149,6 +152,7 @@ bool GCore::Update() {
   MoveByScreens();
   playerInput.Update(hge, CellPixels(), &centerX, &centerY);
   if (map) mapLoop->Update(*map, dt);
+  if (map && artWatch) artWatch->Update(dt, *map, font);
   if (map) makerView->Update(*map, &centerX, &centerY);
   chosenCenter.EndMoves(&centerX, &centerY);
   if (map) map->ClampCenter(&centerX, &centerY);
@@ -184,7 +188,7 @@ void GCore::Draw() {
     font->printf(10, 10, 0, "Center: %f, %f", static_cast<double>(centerX), static_cast<double>(centerY));
     font->printf(10, 30, 0, "FPS:%d", hge->Timer_GetFPS());
   }
-  makerView->DrawText(font, map, centerX, centerY);
+  makerView->DrawText(font, map, artWatch.get(), centerX, centerY);
   hge->Gfx_EndScene();
 }
 

@@ -13,6 +13,7 @@
 class GMap;
 class GMapLoop;
 class GMakerView;
+class GArtWatch;
 class hgeFont;
 
 // The one game object. Construction registers it globally and prepares the engine; Run plays the
@@ -104,6 +105,7 @@ class GCore {
   unsigned screenMovesHeld = 0;
   std::unique_ptr<GMapLoop> mapLoop;
   std::unique_ptr<GMakerView> makerView;
+  std::unique_ptr<GArtWatch> artWatch;
   bool leftWhileLoading = false;
 };
 

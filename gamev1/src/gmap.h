@@ -97,6 +97,9 @@ class GMap {
 
   // Loads "data\" + the game's MapTexture setting and builds one quad per tile code. Throws GException.
   void LoadTexture();
+  // Loads the atlas again, as LoadTexture does. When it cannot be loaded, the atlas in use stays and
+  // error says why.
+  bool ReloadTexture(std::string& error);
   // The size of a cell on screen, in pixels: cellSize unless the view is zoomed. ClampCenter works at
   // every size; Render draws at whole sizes of 1 and more, scaling the atlas pictures.
   void SetViewCellSize(float pixels) { viewCellSize = pixels; }
@@ -151,7 +154,7 @@ class GMap {
   std::vector<dungeon::MapObject> objects;
   // Whether PlaceObjects put objects on the cells, which must then go before the cells do.
   bool objectsPlaced = false;
-  // Set by LoadTexture (gmaprender.cpp), kept for the map's whole life.
+  // Set by LoadTexture (gmaprender.cpp), kept until the atlas is loaded again.
   HTEXTURE texture = 0;
   std::unique_ptr<hgeQuad[]> tileQuads;
   float viewCellSize = static_cast<float>(cellSize);

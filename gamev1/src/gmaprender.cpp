@@ -73,10 +73,21 @@ Span CellSpan(const GViewAxis& axis, std::int64_t size) {
 }  // namespace
 
 void GMap::LoadTexture() {
+  std::string error;
+  if (!ReloadTexture(error)) throw GException("Cannot load map texture");
+}
+
+// The texture in use is given back only once the new one has loaded.
+bool GMap::ReloadTexture(std::string& error) {
   HGE* hge = GCore::Instance()->GetHGE();
   const std::string path = "data\\" + GCore::Instance()->mapTexture;
-  texture = hge->Texture_Load(path.c_str(), 0, false);
-  if (texture == 0) throw GException("Cannot load map texture");
+  const HTEXTURE loaded = hge->Texture_Load(path.c_str(), 0, false);
+  if (loaded == 0) {
+    error = "Cannot load map texture " + path + ": " + hge->System_GetErrorMessage();
+    return false;
+  }
+  if (texture != 0) hge->Texture_Free(texture);
+  texture = loaded;
   const std::uint32_t width = static_cast<std::uint32_t>(hge->Texture_GetWidth(texture, false));
   const std::uint32_t height = static_cast<std::uint32_t>(hge->Texture_GetHeight(texture, false));
   if (!HoldsAllTiles(width, height)) {
@@ -91,6 +102,7 @@ void GMap::LoadTexture() {
     BuildQuad(objectQuads[kind], texture, dungeon::ObjectSlot(static_cast<dungeon::ObjectKind>(kind)), width, height);
   }
   UseAtlasOrFallbacks(width, height);
+  return true;
 }
 
 // Each test compares in double and each assignment rounds to float; the far-edge tests come last,

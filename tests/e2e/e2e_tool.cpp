@@ -13,6 +13,9 @@
 //   e2e_tool same <a.png> <b.png>                            the same picture, but for the frame-rate line
 //   e2e_tool close <window id>                               sends the window manager's close request
 //   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
+//   e2e_tool marks <shot.png> <min>                          at least min pixels of the error marks' red
+//   e2e_tool whole <shot.png> <grid>                         the whole map zoomed out, centred, drawn from
+//                                                            its overview picture
 // Before Xlib, whose macros (Opposite among them) would rename what the piece table declares.
 #include "dungeon/atlas_slots.h"
 #include "dungeon/trailer_read.h"
@@ -373,6 +376,65 @@ int Pieces(char** argv) {
   return used.size() == 24 && *used.rbegin() < 24 ? 0 : 1;
 }
 
+int Marks(char** argv) {
+  Picture shot;
+  if (!LoadPicture(argv[2], shot)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
+  const long red = std::count(shot.pixels.begin(), shot.pixels.end(), 0xFF3030u);
+  std::printf("%ld pixels of the marks' red\n", red);
+  return red >= std::atol(argv[3]) ? 0 : 1;
+}
+
+// The overview's colours: rock, and a passage or floor.
+constexpr std::uint32_t kRock = 0x4A4A4A, kPassage = 0xC8B48C;
+
+bool Open(unsigned code) { return (code >= 1 && code <= 11) || code == 13 || code == 14 || code == 16 || code >= 19; }
+
+// Whether a cell among those screen pixel (px, py) of the map covers has the colour's openness.
+bool Covers(const Grid& grid, double size, long px, long py, bool passage) {
+  const long per = size < 1.0 ? std::lround(1.0 / size) : 1;
+  const long x0 = size < 1.0 ? px * per : static_cast<long>(px / size), y0 = size < 1.0 ? py * per : static_cast<long>(py / size);
+  for (long y = y0; y < y0 + per && y < static_cast<long>(grid.height); ++y)
+    for (long x = x0; x < x0 + per && x < static_cast<long>(grid.width); ++x)
+      if (Open(grid.codes[static_cast<std::size_t>(y) * grid.width + x]) == passage) return true;
+  return false;
+}
+
+// Zoomed out as far as the game goes, the map fits the screen at the largest power-of-two cell size
+// (64, 32, ..., 1, 1/2, ...) that fits it. Every screen pixel of the map shows the overview's rock or
+// passage colour of a cell it covers, and the screen beyond the map is black.
+int Whole(char** argv) {
+  Picture shot;
+  Grid grid;
+  if (!LoadPicture(argv[2], shot) || !LoadGrid(argv[3], grid)) {
+    std::fprintf(stderr, "cannot read %s or %s\n", argv[2], argv[3]);
+    return 2;
+  }
+  double size = 1.0;
+  while (grid.width * size > shot.width || grid.height * size > shot.height) size /= 2;
+  const long w = std::lround(std::floor(grid.width * size)), h = std::lround(std::floor(grid.height * size));
+  const long left = (shot.width - w) / 2, top = (shot.height - h) / 2;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint32_t pixel = shot.At(x, y);
+      const bool onMap = x >= left && x < left + w && y >= top && y < top + h;
+      if (y < kTextBottom && x < kTextRight) continue;
+      const bool right = onMap ? (pixel == kRock || pixel == kPassage) &&
+                                     Covers(grid, size, x - left, y - top, pixel == kPassage)
+                               : pixel == 0;
+      if (!right) {
+        std::fprintf(stderr, "screen pixel (%d, %d) is %06X; the map of %ld x %ld pixels is at (%ld, %ld)\n", x, y,
+                     pixel, w, h, left, top);
+        return 1;
+      }
+    }
+  }
+  std::printf("the whole map at %g pixels a cell: %ld x %ld pixels at (%ld, %ld)\n", size, w, h, left, top);
+  return 0;
+}
+
 struct Command {
   const char* name;
   int arguments;
@@ -388,6 +450,8 @@ constexpr Command kCommands[] = {
     {"close", 1, Close},
     {"grid", 3, WriteGrid},
     {"pieces", 1, Pieces},
+    {"marks", 2, Marks},
+    {"whole", 2, Whole},
 };
 
 }  // namespace
@@ -396,7 +460,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces ... (see the file's opening comment)\n",
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|marks|whole ... (see the file's opening comment)\n",
                argv[0]);
   return 2;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "gartwatch.h"
 #include "gcore.h"
 #include "gmakerview.h"
 #include "gmaploop.h"
@@ -16,6 +17,7 @@ struct GCoreTestAccess {
   static GMap* Map(GCore& core) { return core.map; }
   static GMapLoop& Loop(GCore& core) { return *core.mapLoop; }
   static GMakerView& View(GCore& core) { return *core.makerView; }
+  static GArtWatch* Art(GCore& core) { return core.artWatch.get(); }
   static const std::map<GCore::GControl, std::int32_t>& Controls(GCore& core) { return core.controls; }
   static void LoadConfig(GCore& core) { core.LoadConfig(); }
   // Waits for the map however long a busy machine takes: the loading screen has cases of its own, and

@@ -1,6 +1,7 @@
 // gmakerview.cpp -- the map maker's keys, and what the view draws under and over the game's text
 #include "gmakerview.h"
 
+#include "gartwatch.h"
 #include "gdraw.h"
 #include "gmap.h"
 #include "gmaploop.h"
@@ -15,6 +16,7 @@ constexpr int kKeyMinus = 0xBD, kKeyEquals = 0xBB, kKeypadMinus = 0x6D, kKeypadP
 constexpr float kOverviewBelow = 8.0f;
 
 constexpr std::uint32_t kWarningColor = 0xFFFFE040;
+constexpr std::uint32_t kErrorColor = 0xFFFF4040;
 constexpr std::uint32_t kBandColor = 0xD0000000;
 constexpr std::size_t kWarningLines = 5;
 constexpr float kTextLeft = 10.0f;
@@ -57,8 +59,7 @@ void GMakerView::ZoomKeys(GMap& map, float* centerX, float* centerY) {
   const GViewAxis columns = Columns(map, *centerX), rows = Rows(map, *centerY);
   const int deepest = GZoom::DeepestLevel(map.GetWidth(), map.GetHeight(), columns.screen, rows.screen);
   if (zoom.Level() > deepest) zoom.SetLevel(deepest, deepest);
-  if (hge->Input_KeyDown(HGEK_0)) zoom.SetLevel(0, deepest);
-  const int keySteps = KeySteps(hge);
+  const int keySteps = hge->Input_KeyDown(HGEK_0) ? zoom.Level() : KeySteps(hge);
   if (keySteps != 0) {
     const float middleX = static_cast<float>(columns.screen / 2), middleY = static_cast<float>(rows.screen / 2);
     zoom.Step(keySteps, deepest, columns, rows, middleX, middleY, centerX, centerY);
@@ -90,7 +91,7 @@ void GMakerView::DrawMap(GMap& map, hgeFont* font, float centerX, float centerY)
   marks.Draw(hge, columns, rows);
 }
 
-void GMakerView::DrawText(hgeFont* font, const GMap* map, float centerX, float centerY) {
+void GMakerView::DrawText(hgeFont* font, const GMap* map, const GArtWatch* art, float centerX, float centerY) {
   float top = kThirdLine;
   if (overlay && font && map) {
     float px = 0.0f, py = 0.0f;
@@ -99,7 +100,23 @@ void GMakerView::DrawText(hgeFont* font, const GMap* map, float centerX, float c
     top += 20.0f;
   }
   const float bandEnd = loop.Draw(font, top);
-  DrawWarnings(font, bandEnd > top ? bandEnd + 8.0f : top);
+  top = DrawArtError(font, art, bandEnd > top ? bandEnd + 8.0f : top);
+  DrawWarnings(font, top);
+}
+
+// One red line on the dark band; returns where the next text may start.
+float GMakerView::DrawArtError(hgeFont* font, const GArtWatch* art, float top) const {
+  if (!art || !font) return top;
+  const std::string error = art->Error();
+  if (error.empty()) return top;
+  const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
+  GFillRect(hge, 0.0f, top - 4.0f, static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH)), top + lineHeight + 4.0f,
+            kBandColor);
+  const std::uint32_t color = font->GetColor();
+  font->SetColor(kErrorColor);
+  font->Render(kTextLeft, top, HGETEXT_LEFT, error.c_str());
+  font->SetColor(color);
+  return top + lineHeight + 12.0f;
 }
 
 // Up to five lines, then how many more there are.

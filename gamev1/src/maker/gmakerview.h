@@ -10,6 +10,7 @@
 #include "gzoom.h"
 #include "hge.h"
 
+class GArtWatch;
 class GMap;
 class GMapLoop;
 class hgeFont;
@@ -26,7 +27,8 @@ class GMakerView {
 
   void Update(GMap& map, float* centerX, float* centerY);
   void DrawMap(GMap& map, hgeFont* font, float centerX, float centerY);
-  void DrawText(hgeFont* font, const GMap* map, float centerX, float centerY);
+  // The overlay's line, the failed load's error band, the art's error line and the warnings.
+  void DrawText(hgeFont* font, const GMap* map, const GArtWatch* art, float centerX, float centerY);
 
   bool OverlayShown() const { return overlay; }
   void ShowOverlay(bool shown) { overlay = shown; }
@@ -44,6 +46,7 @@ class GMakerView {
   void ZoomKeys(GMap& map, float* centerX, float* centerY);
   void FollowLoop();
   void DrawWarnings(hgeFont* font, float top) const;
+  float DrawArtError(hgeFont* font, const GArtWatch* art, float top) const;
 
   HGE* hge;
   GMapLoop& loop;

@@ -1,0 +1,92 @@
+// gartwatch.cpp -- reloading the atlas and the font when their files are saved
+#include "gartwatch.h"
+
+#include <filesystem>
+
+#include "gmap.h"
+#include "hgefont.h"
+#include "hgefontfile.h"
+#include "program_dir.h"
+
+namespace {
+
+// The picture files a font description names.
+class BitmapNames final : public hgeFontFileVisitor {
+ public:
+  bool Texture(const char* path) override {
+    names.emplace_back(path);
+    return true;
+  }
+  void Glyph(const hgeFontGlyph&) override {}
+  std::vector<std::string> names;
+};
+
+std::unique_ptr<GFileWatch> Watch(const std::string& name) {
+  return std::make_unique<GFileWatch>(delvora::ProgramPath(name));
+}
+
+}  // namespace
+
+bool GArtWatch::Piece::Changed() {
+  bool changed = false;
+  for (const auto& watch : watches) changed = watch->Changed() || changed;
+  return changed;
+}
+
+GArtWatch::GArtWatch(HGE* hge, const std::string& atlas, const std::string& font) : hge(hge), fontName(font) {
+  atlasPiece.watches.push_back(Watch(atlas));
+  WatchFont();
+}
+
+// The description, and each picture it names as the font would load it.
+void GArtWatch::WatchFont() {
+  fontPiece.watches.clear();
+  fontPiece.watches.push_back(Watch(fontName));
+  std::uint32_t size = 0;
+  void* text = hge->Resource_Load(fontName.c_str(), &size);
+  if (!text) return;
+  BitmapNames bitmaps;
+  hgeReadFontFile(fontName.c_str(), static_cast<const char*>(text), size, bitmaps);
+  hge->Resource_Free(text);
+  for (const std::string& name : bitmaps.names) fontPiece.watches.push_back(Watch(name));
+}
+
+void GArtWatch::Update(float dt, GMap& map, hgeFont*& font) {
+  sincePoll += dt;
+  if (sincePoll < pollInterval) return;
+  sincePoll = 0.0f;
+  // A change counts once a whole interval has passed without another, as for the map.
+  if (atlasPiece.Changed()) {
+    atlasPiece.pending = true;
+  } else if (atlasPiece.pending) {
+    atlasPiece.pending = false;
+    ++reloads;
+    atlasPiece.error.clear();
+    if (!map.ReloadTexture(atlasPiece.error)) hge->System_Log("%s; the atlas in use stays", atlasPiece.error.c_str());
+  }
+  if (fontPiece.Changed()) {
+    fontPiece.pending = true;
+  } else if (fontPiece.pending) {
+    fontPiece.pending = false;
+    ++reloads;
+    ReloadFont(font);
+  }
+}
+
+// A font that loads no picture draws no text: the one in use stays.
+void GArtWatch::ReloadFont(hgeFont*& font) {
+  auto fresh = std::make_unique<hgeFont>(fontName.c_str());
+  if (fresh->GetTexture() == 0) {
+    fontPiece.error = "Cannot load font " + fontName + ": see game.log; the font in use stays";
+    return;
+  }
+  fontPiece.error.clear();
+  delete font;
+  font = fresh.release();
+  WatchFont();
+}
+
+std::string GArtWatch::Error() const {
+  if (atlasPiece.error.empty()) return fontPiece.error;
+  return fontPiece.error.empty() ? atlasPiece.error : atlasPiece.error + "; " + fontPiece.error;
+}
