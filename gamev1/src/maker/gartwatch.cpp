@@ -21,8 +21,12 @@ class BitmapNames final : public hgeFontFileVisitor {
   std::vector<std::string> names;
 };
 
-std::unique_ptr<GFileWatch> Watch(const std::string& name) {
-  return std::make_unique<GFileWatch>(delvora::ProgramPath(name));
+// Only a file on disk is watched: one the engine serves otherwise (or that was missing at start) is not
+// being painted, and a watch of a folder that is not there would ask the system at every poll.
+void Watch(std::vector<std::unique_ptr<GFileWatch>>& watches, const std::string& name) {
+  const std::string path = delvora::ProgramPath(name);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) watches.push_back(std::make_unique<GFileWatch>(path));
 }
 
 }  // namespace
@@ -34,21 +38,21 @@ bool GArtWatch::Piece::Changed() {
 }
 
 GArtWatch::GArtWatch(HGE* hge, const std::string& atlas, const std::string& font) : hge(hge), fontName(font) {
-  atlasPiece.watches.push_back(Watch(atlas));
+  Watch(atlasPiece.watches, atlas);
   WatchFont();
 }
 
 // The description, and each picture it names as the font would load it.
 void GArtWatch::WatchFont() {
   fontPiece.watches.clear();
-  fontPiece.watches.push_back(Watch(fontName));
+  Watch(fontPiece.watches, fontName);
   std::uint32_t size = 0;
   void* text = hge->Resource_Load(fontName.c_str(), &size);
   if (!text) return;
   BitmapNames bitmaps;
   hgeReadFontFile(fontName.c_str(), static_cast<const char*>(text), size, bitmaps);
   hge->Resource_Free(text);
-  for (const std::string& name : bitmaps.names) fontPiece.watches.push_back(Watch(name));
+  for (const std::string& name : bitmaps.names) Watch(fontPiece.watches, name);
 }
 
 void GArtWatch::Update(float dt, GMap& map, hgeFont*& font) {

@@ -12,7 +12,7 @@
 class GMap;
 class hgeFont;
 
-// Watches the atlas file and the font's description and pictures. Once a change has settled (a poll
+// Watches the atlas file and the font's description and pictures, those on disk at start. Once a change has settled (a poll
 // interval without another), the atlas is loaded into the map again or a new font made; one that
 // cannot be loaded leaves the one in use and is shown as an error line until a save loads.
 class GArtWatch {
