@@ -4,33 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "diagonal_steps.h"
 #include "pieces.h"
 
 namespace dungeon {
 namespace {
-
-// One cell of a slope's step: its offset from the step's anchor and the classic quarter it holds.
-struct StepCell {
-  int dx;
-  int dy;
-  int code;
-};
-
-// The four cells of one step, for each direction, as the classic diagonal pictures lay them; the end
-// point lies beside the last step's open quarter, on the side given.
-struct StepDirection {
-  int sx;
-  int sy;
-  StepCell cells[4];
-  std::uint16_t endArm;  // the arm of the end point that meets the slope
-};
-
-constexpr StepDirection kSteps[4] = {
-    {+1, +1, {{0, 0, 14}, {+1, 0, 15}, {0, +1, 18}, {+1, +1, 19}}, kArmLeft},   // right and down: falling
-    {+1, -1, {{0, 0, 16}, {0, -1, 12}, {+1, 0, 17}, {+1, -1, 13}}, kArmLeft},   // right and up: rising
-    {-1, +1, {{0, 0, 13}, {0, +1, 17}, {-1, 0, 12}, {-1, +1, 16}}, kArmRight},  // left and down: rising
-    {-1, -1, {{0, 0, 19}, {-1, 0, 18}, {0, -1, 15}, {-1, -1, 14}}, kArmRight},  // left and up: falling
-};
 
 bool Has(std::uint16_t bits, std::uint32_t feature) { return (bits & feature) != 0; }
 
@@ -52,14 +30,15 @@ void FeatureGrid::DrawSegment(const gridwright::Segment& s) {
     for (std::uint32_t y = top + 1; y < bottom; ++y) At(s.lastX, y) |= kArmUp | kArmDown;
     At(s.lastX, bottom) |= kArmUp;
   } else {
-    const StepDirection& step = kSteps[(s.nextX > s.lastX ? 0 : 2) + (s.nextY > s.lastY ? 0 : 1)];
+    const gridwright::StepDirection& step = gridwright::kSteps[(s.nextX > s.lastX ? 0 : 2) + (s.nextY > s.lastY ? 0 : 1)];
     const std::uint32_t steps = s.Bottom() - s.Top();
     for (std::uint32_t k = 0; k < steps; ++k) {
       const int anchorX = int(s.lastX) + 2 * step.sx * int(k), anchorY = int(s.lastY) + step.sy * int(k);
-      for (const StepCell& cell : step.cells)
+      for (const gridwright::StepCell& cell : step.cells)
         At(std::uint32_t(anchorX + cell.dx), std::uint32_t(anchorY + cell.dy)) |= std::uint16_t(QuarterBit(cell.code));
     }
-    At(s.nextX, s.nextY) |= step.endArm;
+    // The end point lies beside the last step's open quarter, which it meets with an arm.
+    At(s.nextX, s.nextY) |= step.sx > 0 ? kArmLeft : kArmRight;
   }
 }
 
