@@ -147,56 +147,66 @@ std::uint32_t ArmsBeside(std::uint32_t quarters) {
   return arms;
 }
 
-// The room pieces along an edge or at an outer corner of a room: its arms and floor quadrants.
-constexpr std::uint32_t kRoomEdges[] = {
-    kArmLeft | kArmRight | kArmDown | kFloorDownLeft | kFloorDownRight,  // top edge
-    kArmLeft | kArmRight | kArmUp | kFloorUpLeft | kFloorUpRight,        // bottom edge
-    kArmRight | kArmUp | kArmDown | kFloorUpRight | kFloorDownRight,     // left edge
-    kArmLeft | kArmUp | kArmDown | kFloorUpLeft | kFloorDownLeft,        // right edge
-    kArmRight | kArmDown | kFloorDownRight,                              // top left corner
-    kArmLeft | kArmDown | kFloorDownLeft,                                // top right corner
-    kArmRight | kArmUp | kFloorUpRight,                                  // bottom left corner
-    kArmLeft | kArmUp | kFloorUpLeft,                                    // bottom right corner
+// A room's pieces along an edge or at an outer corner (arms and floor quadrants), with the slope
+// quarters that may lie there: those whose picture goes on beyond the room's wall, the cell being in
+// the picture's column or row nearer the room.
+struct RoomEdge {
+  std::uint32_t room;
+  std::array<int, 6> quarters;
+};
+constexpr RoomEdge kRoomEdges[] = {
+    {kArmLeft | kArmRight | kArmDown | kFloorDownLeft | kFloorDownRight, {16, 17, 18, 19, 0, 0}},  // top edge
+    {kArmLeft | kArmRight | kArmUp | kFloorUpLeft | kFloorUpRight, {12, 13, 14, 15, 0, 0}},        // bottom edge
+    {kArmRight | kArmUp | kArmDown | kFloorUpRight | kFloorDownRight, {13, 15, 17, 19, 0, 0}},     // left edge
+    {kArmLeft | kArmUp | kArmDown | kFloorUpLeft | kFloorDownLeft, {12, 14, 16, 18, 0, 0}},        // right edge
+    {kArmRight | kArmDown | kFloorDownRight, {13, 15, 16, 17, 18, 19}},                            // top left
+    {kArmLeft | kArmDown | kFloorDownLeft, {12, 14, 16, 17, 18, 19}},                              // top right
+    {kArmRight | kArmUp | kFloorUpRight, {12, 13, 14, 15, 17, 19}},                                // bottom left
+    {kArmLeft | kArmUp | kFloorUpLeft, {12, 13, 14, 15, 16, 18}},                                  // bottom right
 };
 
 // The dungeon pieces in their fixed order, the likelier first: the closed slope ends, the room of one
 // cell, room floors, a slope quarter crossed by a straight or met by one passage, two slopes crossing,
-// a slope quarter in a room's edge, a slope quarter at a passage's corner, and two slopes side by side.
-// Sets already listed are skipped, and the list ends where the codes end.
+// a slope quarter on a room's edge, a slope quarter at a passage's corner or junction, and two slopes
+// side by side. Sets already listed are skipped, and the list ends where the codes end.
 std::vector<std::uint32_t> DungeonSets() {
   std::vector<std::uint32_t> sets;
-  auto add = [&sets](std::uint32_t f) {
-    for (std::uint32_t variant : WithCaps(Canonical(f)))
+  auto add = [&sets](std::uint32_t f, bool caps) {
+    for (std::uint32_t variant : caps ? WithCaps(Canonical(f)) : std::vector<std::uint32_t>{Canonical(f)})
       if (std::find(sets.begin(), sets.end(), variant) == sets.end()) sets.push_back(variant);
   };
-  for (int q : {13, 14, 16, 19}) add(QuarterBit(q) | ((QuarterBit(q) & kOpenLeft) ? kCapLeft : kCapRight));
-  add(kDot);
+  for (int q : {13, 14, 16, 19}) add(QuarterBit(q) | ((QuarterBit(q) & kOpenLeft) ? kCapLeft : kCapRight), false);
+  add(kDot, false);
   for (std::uint32_t arms = 0; arms < 16; ++arms) {
     std::uint32_t allowed = 0;
     for (const FloorInfo& floor : kFloorInfo)
       if ((arms & floor.arms) == floor.arms) allowed |= floor.floor;
-    for (std::uint32_t floors = allowed; floors != 0; floors = (floors - 1) & allowed) add(arms | floors);
+    for (std::uint32_t floors = allowed; floors != 0; floors = (floors - 1) & allowed) add(arms | floors, false);
   }
+  // A quarter with armCount arms beside it; straight: only the straights, else all but the straights.
   auto quarterWithArms = [&add](int armCount, bool straight) {
     for (int q = 12; q <= 19; ++q) {
       const std::uint32_t beside = ArmsBeside(QuarterBit(q));
       for (std::uint32_t arms = 1; arms < 16; ++arms) {
         const bool isStraight = arms == (kArmLeft | kArmRight) || arms == (kArmUp | kArmDown);
         if ((arms & ~beside) == 0 && std::popcount(arms) == armCount && isStraight == straight)
-          add(QuarterBit(q) | arms);
+          add(QuarterBit(q) | arms, true);
       }
     }
   };
   quarterWithArms(2, true);
   quarterWithArms(1, false);
   for (int rising : {12, 13, 16, 17})
-    for (int falling : {14, 15, 18, 19}) add(QuarterBit(rising) | QuarterBit(falling));
-  for (std::uint32_t room : kRoomEdges)
-    for (int q = 12; q <= 19; ++q) add(room | QuarterBit(q));
+    for (int falling : {14, 15, 18, 19}) add(QuarterBit(rising) | QuarterBit(falling), true);
+  for (const RoomEdge& edge : kRoomEdges)
+    for (int q : edge.quarters)
+      if (q != 0) add(edge.room | QuarterBit(q), false);
+  quarterWithArms(3, false);
+  quarterWithArms(4, false);
   quarterWithArms(2, false);
   for (const auto& codes : {std::array{12, 13, 16, 17}, std::array{14, 15, 18, 19}})
     for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b) add(QuarterBit(codes[a]) | QuarterBit(codes[b]));
+      for (int b = a + 1; b < 4; ++b) add(QuarterBit(codes[a]) | QuarterBit(codes[b]), false);
   const size_t room = 256 - kFirstDungeonCode;
   if (sets.size() > room) sets.resize(room);
   return sets;
