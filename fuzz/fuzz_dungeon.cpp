@@ -9,6 +9,7 @@
 
 #include "compile_memory.h"
 #include "dungeon/pieces.h"
+#include "dungeon/trailer_read.h"
 #include "gridwright_buffer.h"
 
 namespace {
@@ -52,21 +53,20 @@ std::string checkGrid(const Result& result, const std::string& text) {
   check(grid.size() >= 4 + cells + dungeon::kTrailerHeaderBytes, "grid file without its trailer");
   for (size_t i = 4; i < 4 + cells; ++i) check(uint8_t(grid[i]) < dungeon::PieceCount(), "a code no piece has");
   const size_t at = 4 + cells;
-  check(grid.compare(at, 4, "DLVO") == 0, "trailer without its signature");
-  check(uint8_t(grid[at + 4]) == dungeon::kTrailerVersion, "trailer of another version");
-  const uint32_t count = little(grid, at + 5, 4);
-  check(grid.size() == at + dungeon::kTrailerHeaderBytes + size_t(count) * dungeon::kTrailerObjectBytes,
-        "trailer size disagrees with its count");
+  std::vector<dungeon::MapObject> objects;
+  const std::string error = dungeon::ReadTrailer(reinterpret_cast<const uint8_t*>(grid.data()) + at, grid.size() - at,
+                                                 uint32_t(width), uint32_t(height), objects);
+  check(error.empty(), "the trailer does not read back");
+  check(grid.size() == at + dungeon::kTrailerHeaderBytes + objects.size() * dungeon::kTrailerObjectBytes,
+        "bytes after the trailer");
   const gridwright::CompiledGrid memory = gridwright::compileInMemory(text.data(), text.size(), "description");
   check(memory.status == gridwright::kOk && memory.dungeon, "the in-memory compile disagrees");
-  check(memory.objects.size() == count, "the trailer holds other objects than the compile gives");
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t o = at + dungeon::kTrailerHeaderBytes + size_t(i) * dungeon::kTrailerObjectBytes;
+  check(memory.objects.size() == objects.size(), "the trailer holds other objects than the compile gives");
+  for (size_t i = 0; i < objects.size(); ++i) {
     const dungeon::MapObject& object = memory.objects[i];
-    check(little(grid, o, 2) == object.x && little(grid, o + 2, 2) == object.y &&
-              uint8_t(grid[o + 4]) == uint8_t(object.kind),
+    check(objects[i].x == object.x && objects[i].y == object.y && objects[i].kind == object.kind,
           "a trailer object differs from the compile's");
-    check(object.x < width && object.y < height && grid[4 + object.y * width + object.x] != 0, "an object on rock");
+    check(grid[4 + object.y * width + object.x] != 0, "an object on rock");
   }
   return grid.substr(4, cells);
 }

@@ -6,11 +6,13 @@
 // an open side are the same in every piece, and so are those on a closed side (plain rock).
 #include "atlaspaint.h"
 
+#include "dungeon/atlas_slots.h"
+#include "objectpaint.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "dungeon/pieces.h"
 
 namespace atlaspaint {
 namespace {
@@ -357,12 +359,12 @@ unsigned OpenSides(int code) { return code >= 0 && code < kCodes ? kOpenSides[co
 
 unsigned QuarterOpenSides(int code) { return code >= 12 && code <= 19 ? kQuarterSides[code - 12] : 0; }
 
-int AtlasRows() { return std::max(kRows, dungeon::ObjectAtlasRow()); }
+int AtlasHeight() { return dungeon::AtlasRows() * kTile; }
 
 Image PaintAtlas() {
   Image image;
   image.width = kWidth;
-  image.height = AtlasRows() * kTile;
+  image.height = AtlasHeight();
   image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
   for (int code = 0; code < kCodes; ++code) {
     if (code >= 12 && code <= 19) continue;
@@ -372,11 +374,10 @@ Image PaintAtlas() {
   PaintPicture(image, 0, 3 * kTile, 2, kRising);
   // Falling: in at the left of the upper left quarter (14), out at the right of the lower right (19).
   PaintPicture(image, 2 * kTile, 3 * kTile, 2, kFalling);
-  // The dungeon pieces, and rock in the slots after the last of them.
-  for (int code = kCodes; code < AtlasRows() * kColumns; ++code) {
-    const std::uint32_t features = code < dungeon::PieceCount() ? dungeon::PieceOf(std::uint8_t(code)).features : 0;
-    PaintPicture(image, code % kColumns * kTile, code / kColumns * kTile, 1, FeatureShape(features));
-  }
+  for (int code = kCodes; code < dungeon::PieceCount(); ++code)
+    PaintPicture(image, code % kColumns * kTile, code / kColumns * kTile, 1,
+                 FeatureShape(dungeon::PieceOf(std::uint8_t(code)).features));
+  PaintObjects(image);
   return image;
 }
 

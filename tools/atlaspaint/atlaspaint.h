@@ -1,11 +1,11 @@
-// atlaspaint.h -- paints the tile pictures of the map into one RGBA atlas
+// atlaspaint.h -- paints the tile pictures of the map, and the objects' pictures, into one RGBA atlas
 //
-// The atlas has 4 columns of 64-texel pictures; tile code c sits in column c mod 4, row c div 4. The 24
-// classic pieces fill the first 6 rows: each is drawn from its open sides, so any two pieces whose facing
-// sides agree (both open or both closed) join without a seam, and the two diagonal pictures are painted
-// whole across their 2 x 2 quarters (rising: 12 13 over 16 17; falling: 14 15 over 18 19). The dungeon
-// pieces follow, each drawn from its features in the same way, so that it meets its neighbours as the
-// classic pieces meet one another.
+// The atlas has 4 columns of 64-texel pictures; tile code c sits in column c mod 4, row c div 4, and the
+// object pictures follow the pieces (dungeon/atlas_slots.h). The 24 classic pieces fill the first 6 rows:
+// each is drawn from its open sides, so any two pieces whose facing sides agree (both open or both closed)
+// join without a seam, and the two diagonal pictures are painted whole across their 2 x 2 quarters
+// (rising: 12 13 over 16 17; falling: 14 15 over 18 19). The dungeon pieces follow, each drawn from its
+// features in the same way, so that it meets its neighbours as the classic pieces meet one another.
 #pragma once
 
 #include <array>
@@ -41,11 +41,11 @@ struct Image {
   const std::uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
-// The rows of the atlas: the classic pieces' and the dungeon pieces' that follow them.
-int AtlasRows();
+// The height of the whole atlas: the rows of the pieces, then those of the object pictures.
+int AtlasHeight();
 
-// Paints the whole atlas, kWidth x AtlasRows() * kTile, fully opaque. Deterministic: the same bytes
-// every run. Slots after the last piece hold rock.
+// Paints the whole atlas, kWidth x AtlasHeight(): the pieces fully opaque, the objects over
+// transparency (objectpaint.h). Deterministic: the same bytes every run.
 Image PaintAtlas();
 
 // Texel (x, y) of the picture of piece code as drawn from its features, x and y from -1 to kTile: the
