@@ -207,7 +207,8 @@ std::vector<std::uint32_t> DungeonSets() {
   for (const auto& codes : {std::array{12, 13, 16, 17}, std::array{14, 15, 18, 19}})
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b) add(QuarterBit(codes[a]) | QuarterBit(codes[b]), false);
-  const size_t room = 256 - kFirstDungeonCode;
+  // Code 255 stays free: a byte that no piece has reads as rock everywhere.
+  const size_t room = 255 - kFirstDungeonCode;
   if (sets.size() > room) sets.resize(room);
   return sets;
 }
@@ -234,7 +235,7 @@ struct Table {
                                  : ClassicOfSides(SidePorts(f));
       pieces.push_back(Piece{PortsOf(f), classic, (f & kFloors) != 0, names.back(), f});
     }
-    assert(pieces.size() <= 256);
+    assert(pieces.size() <= 255);
     for (size_t code = 0; code < pieces.size(); ++code) {
       assert(Canonical(pieces[code].features) == pieces[code].features);
       bool added = exact.emplace(pieces[code].features, std::uint8_t(code)).second;
