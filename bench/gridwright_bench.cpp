@@ -44,8 +44,8 @@ void writeDescription(const fs::path& path, size_t& polylines, unsigned side = k
     std::fputc('\n', f);
   }
   for (unsigned y = 5; y < side; y += 12, ++polylines)
-    std::fprintf(f, "0 %u 4096 %u 8192 %u 12288 %u %u %u\n", y, y, y, y, side - 1, y);
-  for (unsigned x = 7; x < side; x += 12, ++polylines) std::fprintf(f, "%u 0 %u 8192 %u %u\n", x, x, x, side - 1);
+    std::fprintf(f, "0 %u %u %u %u %u %u %u %u %u\n", y, side / 4, y, side / 2, y, 3 * side / 4, y, side - 1, y);
+  for (unsigned x = 7; x < side; x += 12, ++polylines) std::fprintf(f, "%u 0 %u %u %u %u\n", x, x, side / 2, x, side - 1);
   std::fclose(f);
 }
 
