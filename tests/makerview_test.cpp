@@ -100,11 +100,11 @@ TEST_F(MakerViewTest, TheThirdLineNamesTheCellUnderThePointer) {
 
 TEST_F(MakerViewTest, CodesWithoutAPieceShowTheirNumberAlone) {
   core.reset();
-  grid = GridBytes(13, 10, std::vector<int>(13 * 10, 200));
+  grid = GridBytes(13, 10, std::vector<int>(13 * 10, 255));
   RunningGameTest::SetUp();
   Press(kF2);
   Frame({}, 100, 100);
-  EXPECT_THAT(Lines(), Contains(std::pair(50.0f, std::string("Cell: 1, 1  code 200"))));
+  EXPECT_THAT(Lines(), Contains(std::pair(50.0f, std::string("Cell: 1, 1  code 255"))));
 }
 
 // The map point under the pointer stays under it at every level, unless the clamp moves the view; the

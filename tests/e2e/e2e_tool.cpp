@@ -16,6 +16,7 @@
 //   e2e_tool marks <shot.png> <min>                          at least min pixels of the error marks' red
 //   e2e_tool whole <shot.png> <grid>                         the whole map zoomed out, centred, drawn from
 //                                                            its overview picture
+//   e2e_tool dungeon <grid>                                  the grid has rooms, dungeon pieces and every object
 // Before Xlib, whose macros (Opposite among them) would rename what the piece table declares.
 #include "dungeon/atlas_slots.h"
 #include "dungeon/trailer_read.h"
@@ -435,6 +436,26 @@ int Whole(char** argv) {
   return 0;
 }
 
+// A dungeon worth showing: room floor, dungeon pieces beyond the classic 24, and every kind of object.
+int Dungeon(char** argv) {
+  Grid grid;
+  if (!LoadGrid(argv[2], grid)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
+  bool floor = false, pieces = false;
+  for (std::uint8_t code : grid.codes) {
+    floor = floor || dungeon::PieceOf(code).floor;
+    pieces = pieces || code >= dungeon::kFirstDungeonCode;
+  }
+  std::set<dungeon::ObjectKind> kinds;
+  for (const auto& [cell, objects] : grid.objects) kinds.insert(objects.begin(), objects.end());
+  if (!floor) std::fprintf(stderr, "no room floor\n");
+  if (!pieces) std::fprintf(stderr, "no dungeon piece\n");
+  if (kinds.size() != dungeon::kObjectKinds) std::fprintf(stderr, "%zu kinds of object\n", kinds.size());
+  return floor && pieces && kinds.size() == dungeon::kObjectKinds ? 0 : 1;
+}
+
 struct Command {
   const char* name;
   int arguments;
@@ -452,6 +473,7 @@ constexpr Command kCommands[] = {
     {"pieces", 1, Pieces},
     {"marks", 2, Marks},
     {"whole", 2, Whole},
+    {"dungeon", 1, Dungeon},
 };
 
 }  // namespace
@@ -460,7 +482,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|marks|whole ... (see the file's opening comment)\n",
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|dungeon|marks|whole ... (see the file's opening comment)\n",
                argv[0]);
   return 2;
 }

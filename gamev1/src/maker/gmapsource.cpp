@@ -71,6 +71,7 @@ void GMapSource::Compile(GMap& map, std::vector<std::string>* warnings) const {
     throw GException((where + grid.message).c_str());
   }
   map.LoadTiles(grid.width, grid.height, grid.cells.data());
+  map.SetObjects(grid.objects);
   if (warnings) *warnings = grid.warnings;
 }
 
