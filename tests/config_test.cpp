@@ -42,7 +42,8 @@ TEST_F(ConfigTest, DefaultsWhenOnlyTheMapIsNamed) {
       {GCore::MoveUp, 38},   {GCore::MoveDown, 40}, {GCore::MoveFast, 17},
       {GCore::ScreenUp, 0x21}, {GCore::ScreenDown, 0x22},
       {GCore::ScreenLeft, 0x10210024},   // Home, or Shift+PageUp
-      {GCore::ScreenRight, 0x10220023}};  // End, or Shift+PageDown
+      {GCore::ScreenRight, 0x10220023},  // End, or Shift+PageDown
+      {GCore::Explore, 13}};             // Enter
   EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
 }
 
@@ -85,7 +86,7 @@ TEST_F(ConfigTest, ReadsInOrderAndControlsOnlyAfterTheMapSettings) {
                        "Ini_GetString controls MoveUp", "Ini_GetString controls MoveDown",
                        "Ini_GetString controls MoveFast", "Ini_GetString controls ScreenUp",
                        "Ini_GetString controls ScreenDown", "Ini_GetString controls ScreenLeft",
-                       "Ini_GetString controls ScreenRight"}));
+                       "Ini_GetString controls ScreenRight", "Ini_GetString controls Explore"}));
 }
 
 // A value of MoveFast, whose default is 17: a number scanned like "%i", or key names. A value that is

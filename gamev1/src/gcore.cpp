@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "gexception.h"
+#include "gexplorer.h"
 #include "gmap.h"
 #include "gmaploop.h"
 #include "hgefont.h"
@@ -34,6 +35,7 @@ GCore::GCore() {
   centerX = 0.0f;
   InitEngine();
   mapLoop = std::make_unique<GMapLoop>(hge);
+  explorer = std::make_unique<GExplorer>(hge);
 }
 
 // The map and the font give back textures and engine references, so they go before the engine.
@@ -126,6 +128,17 @@ bool GCore::IsActive(GControl control) const {
 bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
+  const GExplorer::Controls walk{IsActive(Explore), IsActive(MoveLeft), IsActive(MoveRight),
+                                 IsActive(MoveUp),   IsActive(MoveDown), IsActive(MoveFast)};
+  if (!map || !explorer->Update(*map, walk, dt, &centerX, &centerY)) Scroll(dt);
+  MoveByScreens();
+  playerInput.Update(hge, &centerX, &centerY);
+  if (map) ReloadMap(dt);
+  if (map) map->ClampCenter(&centerX, &centerY);
+  return false;
+}
+
+void GCore::Scroll(float dt) {
   if (IsActive(MoveFast)) {
     // The far edges as targets; the clamp then brings the centre just inside them.
     const float farX = map ? static_cast<float>(map->GetWidth()) : 0.0f;
@@ -140,11 +153,13 @@ bool GCore::Update() {
     if (IsActive(MoveUp)) centerY = centerY - kScrollSpeed * dt;
     if (IsActive(MoveDown)) centerY = centerY + kScrollSpeed * dt;
   }
-  MoveByScreens();
-  playerInput.Update(hge, &centerX, &centerY);
-  if (map) mapLoop->Update(*map, dt);
-  if (map) map->ClampCenter(&centerX, &centerY);
-  return false;
+}
+
+// A reload that loaded replaces the map under the explorer too.
+void GCore::ReloadMap(float dt) {
+  const std::uint64_t reloads = mapLoop->ReloadsDone();
+  mapLoop->Update(*map, dt);
+  if (mapLoop->ReloadsDone() != reloads && mapLoop->Error().empty()) explorer->MapReplaced(*map, &centerX, &centerY);
 }
 
 // A screen move acts in the frame its control turns active, so holding the key moves once. The
@@ -170,11 +185,12 @@ void GCore::MoveByScreens() {
 // The target is not cleared first: the map's cells are the whole picture beneath the two text lines.
 void GCore::Draw() {
   hge->Gfx_BeginScene(0);
-  if (map) map->Render(centerX, centerY);
+  if (map) map->Render(centerX, centerY, explorer->Fog());
   if (font) {
     font->printf(10, 10, 0, "Center: %f, %f", static_cast<double>(centerX), static_cast<double>(centerY));
     font->printf(10, 30, 0, "FPS:%d", hge->Timer_GetFPS());
   }
+  if (map) explorer->Draw(*map, font, centerX, centerY);
   mapLoop->Draw(font);
   hge->Gfx_EndScene();
 }

@@ -9,6 +9,7 @@
 #include "gplayerinput.h"
 #include "hge.h"
 
+class GExplorer;
 class GMap;
 class GMapLoop;
 class hgeFont;
@@ -30,6 +31,8 @@ class GCore {
     ScreenDown = 8,
     ScreenLeft = 9,
     ScreenRight = 10,
+    // Puts the explorer on the map, and takes it off again.
+    Explore = 11,
   };
 
   // --- gcore.cpp: life, run sequence, resources, key matching, frame update and drawing
@@ -83,7 +86,9 @@ class GCore {
   bool IsControlActive(std::int32_t binding) const;
   bool IsActive(GControl control) const;
   bool Update();
+  void Scroll(float dt);
   void MoveByScreens();
+  void ReloadMap(float dt);
   void Draw();
 
   // Bindings by control, read by gconfig.cpp.
@@ -97,6 +102,7 @@ class GCore {
   // The screen moves active in the previous frame, one bit per control from ScreenUp on.
   unsigned screenMovesHeld = 0;
   std::unique_ptr<GMapLoop> mapLoop;
+  std::unique_ptr<GExplorer> explorer;
   bool leftWhileLoading = false;
 };
 

@@ -24,6 +24,14 @@ class GMapObjectVisitor {
   virtual void Visit(GMapObject* object) = 0;
 };
 
+// Which cells a drawing shows: one byte per cell, row by row; a cell whose byte is 0 is left out, as dark
+// as the cleared screen. A mask is used only while its size is the grid's.
+struct GCellMask {
+  const std::uint8_t* shown = nullptr;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 // Opens a file the game reads (a grid, a description) through the engine, by its path rule; null when it
 // cannot be opened or is not a regular file. Safe on a loading thread while the game object lives.
 std::unique_ptr<hgeFile> GOpenFile(const std::string& path);
@@ -77,11 +85,17 @@ class GMap {
   void LoadTexture();
   // The quad of tile code t, 0 to 23; null before LoadTexture.
   const hgeQuad* GetTileQuad(int t) const { return tileQuads ? &tileQuads[t] : nullptr; }
+  // The tile atlas, 0 before LoadTexture: pictures beyond the tiles come from it too.
+  HTEXTURE GetTexture() const { return texture; }
   // Keeps the camera centre (in cells) far enough from the edges that the screen shows only map.
   void ClampCenter(float* x, float* y) const;
   // Draws every cell that falls on the screen around the centre (in cells), one quad per cell. Not
   // const: the quad of a tile code takes each cell's screen position in turn before it is drawn.
-  void Render(float x, float y);
+  // With a mask, only the cells it shows are drawn.
+  void Render(float x, float y, const GCellMask* mask = nullptr);
+  // Where the map point (mapX, mapY), in cells, falls on the screen, in pixels, when the map is drawn
+  // around the centre (x, y).
+  void ScreenOf(float x, float y, float mapX, float mapY, float* sx, float* sy) const;
 
   // --- gmap.cpp: cell object lists, newest first, linked through object ids
 

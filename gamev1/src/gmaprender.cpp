@@ -117,8 +117,9 @@ void GMap::ClampCenter(float* x, float* y) const {
   if (gridHeight - m < *y + halfH) *y = static_cast<float>(gridHeight - halfH - m);
 }
 
-void GMap::Render(float x, float y) {
+void GMap::Render(float x, float y, const GCellMask* mask) {
   if (!tileQuads) return;
+  if (mask && (mask->width != gridWidth || mask->height != gridHeight || !mask->shown)) mask = nullptr;
   const GCore* core = GCore::Instance();
   const Span columns = CellSpan(x, static_cast<std::uint32_t>(core->GetScreenWidth()), gridWidth);
   const Span rows = CellSpan(y, static_cast<std::uint32_t>(core->GetScreenHeight()), gridHeight);
@@ -127,6 +128,7 @@ void GMap::Render(float x, float y) {
   for (std::int64_t r = rows.first; r <= rows.last; ++r, sy += cellSize) {
     float sx = columns.screen;
     for (std::int64_t c = columns.first; c <= columns.last; ++c, sx += cellSize) {
+      if (mask && mask->shown[static_cast<std::size_t>(r) * gridWidth + static_cast<std::size_t>(c)] == 0) continue;
       const std::uint32_t t = GetCell(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)).tile;
       if (t >= static_cast<std::uint32_t>(tileCount)) continue;
       hgeQuad& quad = tileQuads[t];
@@ -138,4 +140,12 @@ void GMap::Render(float x, float y) {
       hge->Gfx_RenderQuad(&quad);
     }
   }
+}
+
+void GMap::ScreenOf(float x, float y, float mapX, float mapY, float* sx, float* sy) const {
+  const GCore* core = GCore::Instance();
+  const Span columns = CellSpan(x, static_cast<std::uint32_t>(core->GetScreenWidth()), gridWidth);
+  const Span rows = CellSpan(y, static_cast<std::uint32_t>(core->GetScreenHeight()), gridHeight);
+  *sx = columns.screen + (mapX - static_cast<float>(columns.first)) * cellSize;
+  *sy = rows.screen + (mapY - static_cast<float>(rows.first)) * cellSize;
 }

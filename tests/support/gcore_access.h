@@ -5,6 +5,7 @@
 #include <map>
 
 #include "gcore.h"
+#include "gexplorer.h"
 #include "gmaploop.h"
 
 // What a frame or configuration case sets up or looks at, and how a benchmark puts in its own map
@@ -14,6 +15,7 @@ struct GCoreTestAccess {
   static float& CenterY(GCore& core) { return core.centerY; }
   static GMap* Map(GCore& core) { return core.map; }
   static GMapLoop& Loop(GCore& core) { return *core.mapLoop; }
+  static GExplorer& Explorer(GCore& core) { return *core.explorer; }
   static const std::map<GCore::GControl, std::int32_t>& Controls(GCore& core) { return core.controls; }
   static void LoadConfig(GCore& core) { core.LoadConfig(); }
   // Waits for the map however long a busy machine takes: the loading screen has cases of its own, and

@@ -1,0 +1,114 @@
+// gexplorerdraw.cpp -- the explorer on screen: its picture, the line of figures, the exit panel, the message
+#include <cstdint>
+
+#include "dungeon/pictures.h"
+#include "gexplorer.h"
+#include "gmap.h"
+#include "hgefont.h"
+
+namespace {
+
+constexpr float kTextLeft = 10.0f;
+constexpr float kThirdLine = 50.0f;
+constexpr std::uint32_t kMessageColor = 0xFFFF6040;
+constexpr std::uint32_t kPanelColor = 0xE0101018;
+constexpr std::uint32_t kPanelEdgeColor = 0xFFC0A040;
+// The marker drawn when the atlas has no explorer picture: a bright diamond with a dark rim.
+constexpr std::uint32_t kMarkerColor = 0xFFFFB020;
+constexpr std::uint32_t kMarkerRimColor = 0xFF201000;
+
+void SetCorners(hgeQuad& quad, const float corners[4][2], std::uint32_t color) {
+  for (int i = 0; i < 4; ++i) {
+    quad.v[i].x = corners[i][0];
+    quad.v[i].y = corners[i][1];
+    quad.v[i].col = color;
+  }
+}
+
+void FillRect(HGE* hge, float left, float top, float right, float bottom, std::uint32_t color) {
+  hgeQuad quad;
+  const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  SetCorners(quad, corners, color);
+  hge->Gfx_RenderQuad(&quad);
+}
+
+// A diamond in the cell whose top-left corner is at (sx, sy), inset by `inset` pixels.
+void Diamond(HGE* hge, float sx, float sy, float inset, std::uint32_t color) {
+  const float size = static_cast<float>(GMap::cellSize), mid = size / 2.0f;
+  hgeQuad quad;
+  const float corners[4][2] = {
+      {sx + mid, sy + inset}, {sx + size - inset, sy + mid}, {sx + mid, sy + size - inset}, {sx + inset, sy + mid}};
+  SetCorners(quad, corners, color);
+  hge->Gfx_RenderQuad(&quad);
+}
+
+// The explorer's picture from the atlas, at its slot after the pieces and objects; false when the atlas
+// is too short to hold it.
+bool AtlasPicture(HGE* hge, const GMap& map, float sx, float sy) {
+  const HTEXTURE texture = map.GetTexture();
+  if (texture == 0) return false;
+  const auto width = static_cast<std::uint32_t>(hge->Texture_GetWidth(texture));
+  const auto height = static_cast<std::uint32_t>(hge->Texture_GetHeight(texture));
+  const std::uint32_t side = width / 4;
+  const auto slot = static_cast<std::uint32_t>(dungeon::ExplorerPictureSlot());
+  const std::uint32_t column = slot % 4, row = slot / 4;
+  if (side == 0 || static_cast<std::uint64_t>(row + 1) * side > height) return false;
+  const float uL = column / 4.0f, uR = (column + 1) / 4.0f;
+  const float vT = static_cast<float>(static_cast<double>(row * side) / height);
+  const float vB = static_cast<float>(static_cast<double>((row + 1) * side) / height);
+  const float size = static_cast<float>(GMap::cellSize);
+  hgeQuad quad;
+  const float corners[4][2] = {{sx, sy}, {sx + size, sy}, {sx + size, sy + size}, {sx, sy + size}};
+  const float uv[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
+  SetCorners(quad, corners, 0xFFFFFFFF);
+  for (int i = 0; i < 4; ++i) {
+    quad.v[i].tx = uv[i][0];
+    quad.v[i].ty = uv[i][1];
+  }
+  quad.tex = texture;
+  hge->Gfx_RenderQuad(&quad);
+  return true;
+}
+
+}  // namespace
+
+void GExplorer::Draw(GMap& map, hgeFont* font, float centerX, float centerY) const {
+  if (placed && x < map.GetWidth() && y < map.GetHeight()) {
+    float sx = 0.0f, sy = 0.0f;
+    map.ScreenOf(centerX, centerY, DrawnX(), DrawnY(), &sx, &sy);
+    if (!AtlasPicture(hge, map, sx, sy)) {
+      Diamond(hge, sx, sy, 10.0f, kMarkerRimColor);
+      Diamond(hge, sx, sy, 14.0f, kMarkerColor);
+    }
+  }
+  if (!font) return;
+  if (!message.empty()) {
+    const std::uint32_t color = font->GetColor();
+    font->SetColor(kMessageColor);
+    font->printf(kTextLeft, kThirdLine, HGETEXT_LEFT, "%s", message.c_str());
+    font->SetColor(color);
+  }
+  if (mode == Mode::Camera) return;
+  font->printf(kTextLeft, kThirdLine, HGETEXT_LEFT, "Treasure %d of %d   Keys %d   Time %.1f s   Seen %d%%",
+               treasureFound, treasureTotal, keysHeld, static_cast<double>(seconds), fog.SeenPercent());
+  if (mode == Mode::AtExit) DrawPanel(font);
+}
+
+// The level's figures in a box in the middle of the screen.
+void GExplorer::DrawPanel(hgeFont* font) const {
+  const float width = static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH));
+  const float height = static_cast<float>(hge->System_GetState(HGE_SCREENHEIGHT));
+  const float line = font->GetHeight() > 0.0f ? font->GetHeight() + 4.0f : 24.0f;
+  const float boxW = 360.0f, boxH = 7.0f * line + 24.0f;
+  const float left = (width - boxW) / 2.0f, top = (height - boxH) / 2.0f;
+  FillRect(hge, left - 2.0f, top - 2.0f, left + boxW + 2.0f, top + boxH + 2.0f, kPanelEdgeColor);
+  FillRect(hge, left, top, left + boxW, top + boxH, kPanelColor);
+  const float mid = width / 2.0f;
+  float y0 = top + 12.0f;
+  font->printf(mid, y0, HGETEXT_CENTER, "You reached the exit!");
+  font->printf(mid, y0 += 1.5f * line, HGETEXT_CENTER, "Treasure %d of %d", treasureFound, treasureTotal);
+  font->printf(mid, y0 += line, HGETEXT_CENTER, "Keys held %d", keysHeld);
+  font->printf(mid, y0 += line, HGETEXT_CENTER, "Time %.1f s", static_cast<double>(seconds));
+  font->printf(mid, y0 += line, HGETEXT_CENTER, "Seen %d%%", fog.SeenPercent());
+  font->printf(mid, y0 += 1.5f * line, HGETEXT_CENTER, "Press Enter to play again");
+}
