@@ -3,7 +3,8 @@
 // Each measurement is compared with a baseline taken in the same run, so the ratios hold on a busy
 // machine: (a) loading an 8192 x 8192 grid file through the engine against reading it into as many
 // 8-byte cells by hand; (b) one frame update and draw on a 100 x 100 map against the same on
-// 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array.
+// 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array;
+// (explore) a frame walking a 4096 x 4096 dungeon in explore mode, fog drawn, against camera mode.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "gcore.h"
 #include "gcore_access.h"
+#include "gdungeonobject.h"
 #include "gexception.h"
 #include "gmap.h"
 #include "hgefont.h"
@@ -147,18 +149,23 @@ double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uin
   return FrameSeconds(engine, frames, 5);
 }
 
-void BenchFrame() {
-  delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 384);
+// A font of 8 x 16 glyphs for every printable character, on a 1024 x 16 texture.
+std::string BenchFont() {
   std::string font = "[HGEFONT]\nBitmap=font.png\n";
   char line[64];
   for (int c = 32; c < 127; ++c) {
     std::snprintf(line, sizeof line, "Char=%02X,%d,0,8,16,0,1\n", c, c * 8);
     font += line;
   }
-  engine->SetFile("data\\font1.fnt", font);
+  return font;
+}
+
+void BenchFrame() {
+  delvora::RecordingEngineRef engine;
+  engine->SetRecordQuads(false);
+  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
+  engine->AddTexture("data\\tiles.png", 256, 384);
+  engine->SetFile("data\\font1.fnt", BenchFont());
   engine->AddTexture("data\\font.png", 1024, 16);
   constexpr int kFrames = 5000;
   double small = 1e30;
@@ -170,6 +177,68 @@ void BenchFrame() {
   Report("(b) one frame update and draw", "16384 x 16384 map", huge, "100 x 100 map", small, 1.2);
 }
 
+// Passages cross every this many cells: 7 x 7 blocks of rock between, as in a dungeon of corridors.
+constexpr std::uint32_t kLatticeStep = 8;
+
+// A dungeon of side x side cells whose passages cross every kLatticeStep cells.
+std::string LatticeBytes(std::uint32_t side) {
+  std::string bytes = GridBytes(side, side, false);
+  bytes.reserve(4 + static_cast<std::size_t>(side) * side);
+  for (std::uint32_t y = 0; y < side; ++y) {
+    for (std::uint32_t x = 0; x < side; ++x) {
+      const bool across = y % kLatticeStep == 0, down = x % kLatticeStep == 0;
+      bytes += static_cast<char>(across && down ? 11 : across ? 1 : down ? 2 : 0);
+    }
+  }
+  return bytes;
+}
+
+// Frames on the dungeon with the Right key held: in explore mode the explorer walks (8 cells a second)
+// from the start in the middle, the fog clearing as it goes; in camera mode the camera scrolls.
+double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int frames) {
+  GCore core;
+  GCoreTestAccess::LoadConfig(core);
+  core.GetHGE()->System_Initiate();
+  GMap* map = new GMap();
+  hgeFont* font = new hgeFont("data\\font1.fnt");
+  GCoreTestAccess::Attach(core, map, font);
+  map->LoadTexture();
+  map->LoadGrid("data\\dungeon.grid");
+  const std::uint32_t middle = map->GetWidth() / 2;
+  auto* start = new GDungeonObject(middle, middle, dungeon::ObjectKind::Start);
+  RegisterObject(start);
+  map->AddObject(middle, middle, start);
+  if (explore) {
+    engine.SetFrameState({.keys = {HGEK_ENTER}});
+    GCore::FrameFunc();
+    engine.SetFrameState({});
+    GCore::FrameFunc();
+  }
+  const double seconds = FrameSeconds(engine, frames, 5);
+  DestroyAllObjects();
+  return seconds;
+}
+
+void BenchExplore() {
+  delvora::RecordingEngineRef engine;
+  engine->SetRecordQuads(false);
+  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=dungeon.grid\n");
+  engine->AddTexture("data\\tiles.png", 256, 512);
+  engine->SetFile("data\\font1.fnt", BenchFont());
+  engine->AddTexture("data\\font.png", 1024, 16);
+  engine->SetFile("data\\dungeon.grid", LatticeBytes(4096));
+  // 2000 frames walk 267 cells; five runs stay inside the map.
+  constexpr int kFrames = 2000;
+  double camera = 1e30;
+  double explore = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    camera = std::min(camera, DungeonFrameTime(*engine, false, kFrames));
+    explore = std::min(explore, DungeonFrameTime(*engine, true, kFrames));
+  }
+  Report("(explore) one frame on a 4096 x 4096 dungeon", "explore mode, fog drawn", explore, "camera mode", camera,
+         1.2);
+}
+
 }  // namespace
 
 int main() {
@@ -178,6 +247,7 @@ int main() {
   WriteGrid(grid, 8192, 8192);
   BenchLoad(grid);
   BenchFrame();
+  BenchExplore();
   BenchLoadMemory(grid);
   std::filesystem::remove(grid);
   return 0;

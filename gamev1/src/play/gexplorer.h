@@ -84,6 +84,7 @@ class GExplorer {
   void ResetCounts(GMap& map);
   void Say(const std::string& text);
   void DrawPanel(hgeFont* font) const;
+  const char* StatusLine() const;
   // Where the explorer is drawn, in cells: between the cell it left and its cell while sliding.
   float DrawnX() const;
   float DrawnY() const;
@@ -117,4 +118,12 @@ class GExplorer {
 
   std::string message;
   float messageLeft = 0.0f;
+
+  // The line of figures as last formatted, and what it was formatted from.
+  struct Figures {
+    int found = -1, total = -1, keys = -1, tenths = -1, percent = -1;
+    bool operator==(const Figures&) const = default;
+  };
+  mutable Figures statusFigures;
+  mutable char statusText[96] = {};
 };

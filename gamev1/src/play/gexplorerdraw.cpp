@@ -1,5 +1,7 @@
 // gexplorerdraw.cpp -- the explorer on screen: its picture, the line of figures, the exit panel, the message
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "dungeon/pictures.h"
 #include "gexplorer.h"
@@ -89,9 +91,19 @@ void GExplorer::Draw(GMap& map, hgeFont* font, float centerX, float centerY) con
     font->SetColor(color);
   }
   if (mode == Mode::Camera) return;
-  font->printf(kTextLeft, kThirdLine, HGETEXT_LEFT, "Treasure %d of %d   Keys %d   Time %.1f s   Seen %d%%",
-               treasureFound, treasureTotal, keysHeld, static_cast<double>(seconds), fog.SeenPercent());
+  font->Render(kTextLeft, kThirdLine, HGETEXT_LEFT, StatusLine());
   if (mode == Mode::AtExit) DrawPanel(font);
+}
+
+// Formatted again only when a figure shown changes: the time does so ten times a second.
+const char* GExplorer::StatusLine() const {
+  const Figures now{treasureFound, treasureTotal, keysHeld, static_cast<int>(std::lround(seconds * 10.0f)), fog.SeenPercent()};
+  if (!(now == statusFigures) || statusText[0] == '\0') {
+    statusFigures = now;
+    std::snprintf(statusText, sizeof statusText, "Treasure %d/%d  Keys %d  %d.%d s  %d%% seen", now.found,
+                  now.total, now.keys, now.tenths / 10, now.tenths % 10, now.percent);
+  }
+  return statusText;
 }
 
 // The level's figures in a box in the middle of the screen.

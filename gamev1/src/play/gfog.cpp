@@ -70,6 +70,22 @@ void GFog::SeeAround(const GMap& map, std::uint32_t x, std::uint32_t y) {
   }
 }
 
+namespace {
+
+// Calls visit(nx, ny) for each neighbour that (x, y) has an open way to.
+template <typename Visit>
+void ForOpenWays(const GMap& map, std::uint32_t x, std::uint32_t y, Visit visit) {
+  const auto from = static_cast<std::uint8_t>(map.GetTile(x, y));
+  const std::uint8_t ports = dungeon::PieceOf(from).ports;
+  for (std::uint8_t port = 1; port != 0; port <<= 1) {
+    std::uint32_t nx = 0, ny = 0;
+    if (!(ports & port) || !GNeighbour(map, x, y, port, &nx, &ny)) continue;
+    if (dungeon::Joins(from, port, static_cast<std::uint8_t>(map.GetTile(nx, ny)))) visit(nx, ny);
+  }
+}
+
+}  // namespace
+
 // A breadth-first search along open ways, up to `steps` steps, that stops at closed doors.
 void GFog::Sight(const GMap& map, std::uint32_t x, std::uint32_t y, int steps) {
   queue.clear();
@@ -81,15 +97,13 @@ void GFog::Sight(const GMap& map, std::uint32_t x, std::uint32_t y, int steps) {
     const Step at = queue[next];
     if (at.steps == steps) continue;
     if (at.steps > 0 && GHasObject(map, at.x, at.y, ObjectKind::Door)) continue;
-    for (std::uint8_t port = 1; port != 0; port <<= 1) {
-      std::uint32_t nx = 0, ny = 0;
-      if (!GOpenWay(map, at.x, at.y, port) || !GNeighbour(map, at.x, at.y, port, &nx, &ny)) continue;
+    ForOpenWays(map, at.x, at.y, [&](std::uint32_t nx, std::uint32_t ny) {
       const std::size_t index = Index(nx, ny);
-      if (std::find(visited.begin(), visited.end(), index) != visited.end()) continue;
+      if (std::find(visited.begin(), visited.end(), index) != visited.end()) return;
       visited.push_back(index);
       See(map, nx, ny);
       queue.push_back({nx, ny, at.steps + 1});
-    }
+    });
   }
 }
 
@@ -105,9 +119,7 @@ void GFog::Room(const GMap& map, std::uint32_t x, std::uint32_t y) {
     queue.pop_back();
     See(map, at.x, at.y);
     if (GHasObject(map, at.x, at.y, ObjectKind::Door) && (at.x != x || at.y != y)) continue;
-    for (std::uint8_t port = 1; port != 0; port <<= 1) {
-      std::uint32_t nx = 0, ny = 0;
-      if (!GOpenWay(map, at.x, at.y, port) || !GNeighbour(map, at.x, at.y, port, &nx, &ny)) continue;
+    ForOpenWays(map, at.x, at.y, [&](std::uint32_t nx, std::uint32_t ny) {
       std::uint8_t& cell = cells[Index(nx, ny)];
       if (!Floor(map, nx, ny)) {
         See(map, nx, ny);
@@ -115,6 +127,6 @@ void GFog::Room(const GMap& map, std::uint32_t x, std::uint32_t y) {
         cell |= kRoomDone;
         queue.push_back({nx, ny, 0});
       }
-    }
+    });
   }
 }
