@@ -128,13 +128,16 @@ bool GCore::IsActive(GControl control) const {
 bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
+  chosenCenter.BeginMoves(centerX, centerY);
   const GExplorer::Controls walk{IsActive(Explore), IsActive(MoveLeft), IsActive(MoveRight),
                                  IsActive(MoveUp),   IsActive(MoveDown), IsActive(MoveFast)};
   if (!map || !explorer->Update(*map, walk, dt, &centerX, &centerY)) Scroll(dt);
   MoveByScreens();
   playerInput.Update(hge, &centerX, &centerY);
   if (map) ReloadMap(dt);
+  chosenCenter.EndMoves(&centerX, &centerY);
   if (map) map->ClampCenter(&centerX, &centerY);
+  chosenCenter.Clamped(centerX, centerY);
   return false;
 }
 
