@@ -13,6 +13,9 @@
 //   e2e_tool same <a.png> <b.png>                            the same picture, but for the frame-rate line
 //   e2e_tool close <window id>                               sends the window manager's close request
 //   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
+//   e2e_tool fog <shot.png> <min%> <max%>                    the share of black pixels below the text
+//                                                            (the fog, and beyond the map) lies in
+//                                                            [min, max] percent
 #include <SDL.h>
 #include <SDL_image.h>
 #include <X11/Xlib.h>
@@ -320,6 +323,21 @@ int Pieces(char** argv) {
   return used.size() == 24 && *used.rbegin() < 24 ? 0 : 1;
 }
 
+int Fog(char** argv) {
+  Picture shot;
+  if (!LoadPicture(argv[2], shot)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
+  long black = 0, all = 0;
+  for (int y = kTextBottom; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x, ++all) black += shot.At(x, y) == 0;
+  }
+  const double percent = all ? 100.0 * static_cast<double>(black) / static_cast<double>(all) : 0.0;
+  std::printf("%.1f%% of the screen below the text is black\n", percent);
+  return percent >= std::atof(argv[3]) && percent <= std::atof(argv[4]) ? 0 : 1;
+}
+
 struct Command {
   const char* name;
   int arguments;
@@ -335,6 +353,7 @@ constexpr Command kCommands[] = {
     {"close", 1, Close},
     {"grid", 3, WriteGrid},
     {"pieces", 1, Pieces},
+    {"fog", 3, Fog},
 };
 
 }  // namespace
@@ -343,7 +362,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces ... (see the file's opening comment)\n",
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|fog ... (see the file's opening comment)\n",
                argv[0]);
   return 2;
 }

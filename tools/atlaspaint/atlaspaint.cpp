@@ -6,6 +6,8 @@
 // an open side are the same in every piece, and so are those on a closed side (plain rock).
 #include "atlaspaint.h"
 
+#include "explorerpaint.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -287,6 +289,7 @@ Image PaintAtlas() {
   PaintPicture(image, 0, 3 * kTile, 2, BendShape(kTile * 1.5, kTile * 0.5));
   // Falling: in at the left of the upper left quarter (14), out at the right of the lower right (19).
   PaintPicture(image, 2 * kTile, 3 * kTile, 2, BendShape(kTile * 0.5, kTile * 1.5));
+  PaintExplorer(image);
   return image;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "dungeon/pictures.h"
+#include "dungeon/atlas_slots.h"
 #include "gexplorer.h"
 #include "gmap.h"
 #include "hgefont.h"
@@ -52,7 +52,7 @@ bool AtlasPicture(HGE* hge, const GMap& map, float sx, float sy) {
   const auto width = static_cast<std::uint32_t>(hge->Texture_GetWidth(texture));
   const auto height = static_cast<std::uint32_t>(hge->Texture_GetHeight(texture));
   const std::uint32_t side = width / 4;
-  const auto slot = static_cast<std::uint32_t>(dungeon::ExplorerPictureSlot());
+  const auto slot = static_cast<std::uint32_t>(dungeon::ExplorerSlot());
   const std::uint32_t column = slot % 4, row = slot / 4;
   if (side == 0 || static_cast<std::uint64_t>(row + 1) * side > height) return false;
   const float uL = column / 4.0f, uR = (column + 1) / 4.0f;
