@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -414,6 +416,51 @@ TEST_F(ExplorerGameTest, ExploreIsRebound) {
   EXPECT_EQ(Explorer().GetMode(), GExplorer::Mode::Camera);
   Frame({HGEK_A + 4});
   EXPECT_EQ(Explorer().GetMode(), GExplorer::Mode::Exploring);
+}
+
+// The same corridor with a treasure and the exit just right of the start, and a font whose glyphs tell
+// their characters.
+class ExplorerTextTest : public ExplorerGameTest {
+ protected:
+  void SetUp() override {
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
+    ExplorerGameTest::SetUp();
+    Place(*GCoreTestAccess::Map(*core), 16, 10, ObjectKind::Treasure);
+    Place(*GCoreTestAccess::Map(*core), 17, 10, ObjectKind::Exit);
+  }
+  // The text of one drawn frame, a line per screen row, top first.
+  std::vector<std::string> Text() {
+    engine->ClearRecords();
+    GCore::RenderFunc();
+    std::map<float, std::string> rows;
+    for (const auto& recorded : engine->Quads()) {
+      if (recorded.quad.tex == 2) rows[recorded.quad.v[0].y] += static_cast<char>(std::lround(recorded.quad.v[0].tx * 256));
+    }
+    std::vector<std::string> lines;
+    for (const auto& [y, line] : rows) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(ExplorerTextTest, ThirdLineWhileExploringAndThePanelAtTheExit) {
+  Frame();
+  EXPECT_EQ(Text().size(), 2u);  // camera mode: the two lines alone
+  Frame({HGEK_ENTER});
+  for (int i = 0; i < 32; ++i) Frame();  // half a second; 13 of the 30 cells of the corridor seen
+  std::vector<std::string> text = Text();
+  ASSERT_EQ(text.size(), 3u);
+  EXPECT_EQ(text[2], "Treasure 0/1  Keys 0  0.5 s  43% seen");
+  Frame({HGEK_RIGHT});
+  for (int i = 0; i < 8; ++i) Frame();
+  Frame({HGEK_RIGHT});
+  ASSERT_EQ(Explorer().GetMode(), GExplorer::Mode::AtExit);
+  ASSERT_FALSE(engine->LogLines().empty());
+  EXPECT_EQ(engine->LogLines().back(), "Explorer reaches the exit at (17, 10): 1 of 1 treasures, 50% seen, 0.7 s");
+  text = Text();
+  EXPECT_THAT(text, ElementsAre(::testing::StartsWith("Center: "), ::testing::StartsWith("FPS:"),
+                                "Treasure 1/1  Keys 0  0.7 s  50% seen", "You reached the exit!", "Treasure 1 of 1",
+                                "Keys held 0", "Time 0.7 s", "Seen 50%", "Press Enter to play again"));
 }
 
 }  // namespace
