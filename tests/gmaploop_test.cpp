@@ -184,6 +184,28 @@ TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
 }
 
+// A reload while exploring: the explorer moves off a cell that became rock to the nearest one it can
+// stand on, and goes on exploring the new map.
+TEST_F(GMapLoopTest, AReloadWhileExploringKeepsTheExplorerOnTheMap) {
+  WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
+  Start("level.txt");
+  engine->SetFrameState({.keys = {}, .delta = 0.1f});
+  GCore::FrameFunc();  // the centre clamped to (1.74, 1.3025)
+  engine->SetFrameState({.keys = {HGEK_ENTER}, .delta = 0.1f});
+  GCore::FrameFunc();
+  GExplorer& explorer = GCoreTestAccess::Explorer(*core);
+  ASSERT_EQ(explorer.GetMode(), GExplorer::Mode::Exploring);
+  EXPECT_EQ(explorer.X(), 1u);
+  EXPECT_EQ(explorer.Y(), 0u);
+  WriteFile("level.txt", "8 6\n0 3 7 3\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "");
+  EXPECT_EQ(explorer.GetMode(), GExplorer::Mode::Exploring);
+  EXPECT_EQ(explorer.X(), 1u);
+  EXPECT_EQ(explorer.Y(), 3u);
+  EXPECT_EQ(explorer.SeenCells().WalkableCells(), 8u);
+}
+
 TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {
   WriteFile("demo.grid", PatternGrid(30, 30));
   Start("demo.grid");
