@@ -194,8 +194,10 @@ std::string LatticeBytes(std::uint32_t side) {
 }
 
 // Frames on the dungeon with the Right key held: in explore mode the explorer walks (8 cells a second)
-// from the start in the middle, the fog clearing as it goes; in camera mode the camera scrolls.
-double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int frames) {
+// from the start near the left edge, the fog clearing as it goes; in camera mode the camera scrolls.
+// Many short runs, the fastest counting: a frame takes microseconds, and a busy machine interrupts long
+// runs.
+double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int frames, int runs) {
   GCore core;
   GCoreTestAccess::LoadConfig(core);
   core.GetHGE()->System_Initiate();
@@ -204,17 +206,17 @@ double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int fram
   GCoreTestAccess::Attach(core, map, font);
   map->LoadTexture();
   map->LoadGrid("data\\dungeon.grid");
-  const std::uint32_t middle = map->GetWidth() / 2;
-  auto* start = new GDungeonObject(middle, middle, dungeon::ObjectKind::Start);
+  const std::uint32_t row = map->GetHeight() / 2, column = kLatticeStep * 8;
+  auto* start = new GDungeonObject(column, row, dungeon::ObjectKind::Start);
   RegisterObject(start);
-  map->AddObject(middle, middle, start);
+  map->AddObject(column, row, start);
   if (explore) {
     engine.SetFrameState({.keys = {HGEK_ENTER}});
     GCore::FrameFunc();
     engine.SetFrameState({});
     GCore::FrameFunc();
   }
-  const double seconds = FrameSeconds(engine, frames, 5);
+  const double seconds = FrameSeconds(engine, frames, runs);
   DestroyAllObjects();
   return seconds;
 }
@@ -227,13 +229,14 @@ void BenchExplore() {
   engine->SetFile("data\\font1.fnt", BenchFont());
   engine->AddTexture("data\\font.png", 1024, 16);
   engine->SetFile("data\\dungeon.grid", LatticeBytes(4096));
-  // 2000 frames walk 267 cells; five runs stay inside the map.
-  constexpr int kFrames = 2000;
+  // Two rounds of 20 runs of 500 frames walk 2667 cells: the explorer stays inside the map.
+  constexpr int kFrames = 500;
+  constexpr int kRuns = 20;
   double camera = 1e30;
   double explore = 1e30;
-  for (int round = 0; round < 3; ++round) {
-    camera = std::min(camera, DungeonFrameTime(*engine, false, kFrames));
-    explore = std::min(explore, DungeonFrameTime(*engine, true, kFrames));
+  for (int round = 0; round < 2; ++round) {
+    camera = std::min(camera, DungeonFrameTime(*engine, false, kFrames, kRuns));
+    explore = std::min(explore, DungeonFrameTime(*engine, true, kFrames, kRuns));
   }
   Report("(explore) one frame on a 4096 x 4096 dungeon", "explore mode, fog drawn", explore, "camera mode", camera,
          1.2);
