@@ -205,8 +205,8 @@ void BenchFrame() {
   Report("(objects) one frame on a 1024 x 1024 dungeon map", "10,000 objects", many, "no objects", none, 1.1);
 }
 
-// Passages cross every this many cells: 7 x 7 blocks of rock between, as in a dungeon of corridors.
-constexpr std::uint32_t kLatticeStep = 8;
+// Passages cross every this many cells: 15 x 15 blocks of rock between, as in a dungeon of corridors.
+constexpr std::uint32_t kLatticeStep = 16;
 
 // A dungeon of side x side cells whose passages cross every kLatticeStep cells.
 std::string LatticeBytes(std::uint32_t side) {
@@ -223,8 +223,6 @@ std::string LatticeBytes(std::uint32_t side) {
 
 // Frames on the dungeon with the Right key held: in explore mode the explorer walks (8 cells a second)
 // from the start near the left edge, the fog clearing as it goes; in camera mode the camera scrolls.
-// Many short runs, the fastest counting: a frame takes microseconds, and a busy machine interrupts long
-// runs.
 double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int frames, int runs) {
   GCore core;
   GCoreTestAccess::LoadConfig(core);
@@ -257,12 +255,13 @@ void BenchExplore() {
   engine->SetFile("data\\font1.fnt", BenchFont());
   engine->AddTexture("data\\font.png", 1024, 16);
   engine->SetFile("data\\dungeon.grid", LatticeBytes(4096));
-  // Two rounds of 20 runs of 500 frames walk 2667 cells: the explorer stays inside the map.
+  // A frame takes microseconds and a busy machine interrupts long runs: many short runs, the two modes
+  // in turn, each from a new game, the fastest counting.
   constexpr int kFrames = 500;
-  constexpr int kRuns = 20;
+  constexpr int kRuns = 3;
   double camera = 1e30;
   double explore = 1e30;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 12; ++round) {
     camera = std::min(camera, DungeonFrameTime(*engine, false, kFrames, kRuns));
     explore = std::min(explore, DungeonFrameTime(*engine, true, kFrames, kRuns));
   }

@@ -84,6 +84,7 @@ class GExplorer {
   void ResetCounts(GMap& map);
   void Say(const std::string& text);
   void DrawPanel(hgeFont* font) const;
+  bool AtlasPicture(const GMap& map, float sx, float sy) const;
   const char* StatusLine() const;
   // Where the explorer is drawn, in cells: between the cell it left and its cell while sliding.
   float DrawnX() const;
@@ -126,4 +127,11 @@ class GExplorer {
   };
   mutable Figures statusFigures;
   mutable char statusText[96] = {};
+  // The explorer's picture in the atlas last drawn from: its quad, and whether the atlas holds it.
+  struct Picture {
+    HTEXTURE texture = 0;
+    bool fits = false;
+    hgeQuad quad;
+  };
+  mutable Picture picture;
 };

@@ -1,7 +1,6 @@
 // gexplorerdraw.cpp -- the explorer on screen: its picture, the line of figures, the exit panel, the message
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "dungeon/atlas_slots.h"
 #include "gexplorer.h"
@@ -44,41 +43,64 @@ void Diamond(HGE* hge, float sx, float sy, float inset, std::uint32_t color) {
   hge->Gfx_RenderQuad(&quad);
 }
 
-// The explorer's picture from the atlas, at its slot after the pieces and objects; false when the atlas
-// is too short to hold it.
-bool AtlasPicture(HGE* hge, const GMap& map, float sx, float sy) {
-  const HTEXTURE texture = map.GetTexture();
-  if (texture == 0) return false;
-  const auto width = static_cast<std::uint32_t>(hge->Texture_GetWidth(texture));
-  const auto height = static_cast<std::uint32_t>(hge->Texture_GetHeight(texture));
-  const std::uint32_t side = width / 4;
-  const auto slot = static_cast<std::uint32_t>(dungeon::ExplorerSlot());
-  const std::uint32_t column = slot % 4, row = slot / 4;
-  if (side == 0 || static_cast<std::uint64_t>(row + 1) * side > height) return false;
-  const float uL = column / 4.0f, uR = (column + 1) / 4.0f;
-  const float vT = static_cast<float>(static_cast<double>(row * side) / height);
-  const float vB = static_cast<float>(static_cast<double>((row + 1) * side) / height);
-  const float size = static_cast<float>(GMap::cellSize);
-  hgeQuad quad;
-  const float corners[4][2] = {{sx, sy}, {sx + size, sy}, {sx + size, sy + size}, {sx, sy + size}};
-  const float uv[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
-  SetCorners(quad, corners, 0xFFFFFFFF);
-  for (int i = 0; i < 4; ++i) {
-    quad.v[i].tx = uv[i][0];
-    quad.v[i].ty = uv[i][1];
-  }
-  quad.tex = texture;
-  hge->Gfx_RenderQuad(&quad);
-  return true;
+// Appends text, or a whole number not below 0, to a line being built; the line of figures is built
+// by hand, since formatting it with printf would cost as much as drawing it.
+char* Put(char* at, const char* text) {
+  while (*text != '\0') *at++ = *text++;
+  return at;
+}
+char* Put(char* at, int number) {
+  char digits[12];
+  int count = 0;
+  unsigned value = number < 0 ? 0u : static_cast<unsigned>(number);
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
 }
 
 }  // namespace
+
+// The explorer's picture from the atlas, at its slot after the pieces and objects; false when the atlas
+// is too short to hold it. Its texture coordinates are worked out once per atlas.
+bool GExplorer::AtlasPicture(const GMap& map, float sx, float sy) const {
+  const HTEXTURE texture = map.GetTexture();
+  if (texture == 0) return false;
+  if (texture != picture.texture) {
+    picture.texture = texture;
+    const auto width = static_cast<std::uint32_t>(hge->Texture_GetWidth(texture));
+    const auto height = static_cast<std::uint32_t>(hge->Texture_GetHeight(texture));
+    const std::uint32_t side = width / 4;
+    const auto slot = static_cast<std::uint32_t>(dungeon::ExplorerSlot());
+    const std::uint32_t column = slot % 4, row = slot / 4;
+    picture.fits = side != 0 && static_cast<std::uint64_t>(row + 1) * side <= height;
+    if (picture.fits) {
+      const float uL = column / 4.0f, uR = (column + 1) / 4.0f;
+      const float vT = static_cast<float>(static_cast<double>(row * side) / height);
+      const float vB = static_cast<float>(static_cast<double>((row + 1) * side) / height);
+      const float uv[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
+      for (int i = 0; i < 4; ++i) {
+        picture.quad.v[i].tx = uv[i][0];
+        picture.quad.v[i].ty = uv[i][1];
+      }
+      picture.quad.tex = texture;
+    }
+  }
+  if (!picture.fits) return false;
+  const float size = static_cast<float>(GMap::cellSize);
+  const float corners[4][2] = {{sx, sy}, {sx + size, sy}, {sx + size, sy + size}, {sx, sy + size}};
+  SetCorners(picture.quad, corners, 0xFFFFFFFF);
+  hge->Gfx_RenderQuad(&picture.quad);
+  return true;
+}
 
 void GExplorer::Draw(GMap& map, hgeFont* font, float centerX, float centerY) const {
   if (placed && x < map.GetWidth() && y < map.GetHeight()) {
     float sx = 0.0f, sy = 0.0f;
     map.ScreenOf(centerX, centerY, DrawnX(), DrawnY(), &sx, &sy);
-    if (!AtlasPicture(hge, map, sx, sy)) {
+    if (!AtlasPicture(map, sx, sy)) {
       Diamond(hge, sx, sy, 10.0f, kMarkerRimColor);
       Diamond(hge, sx, sy, 14.0f, kMarkerColor);
     }
@@ -100,8 +122,11 @@ const char* GExplorer::StatusLine() const {
   const Figures now{treasureFound, treasureTotal, keysHeld, static_cast<int>(std::lround(seconds * 10.0f)), fog.SeenPercent()};
   if (!(now == statusFigures) || statusText[0] == '\0') {
     statusFigures = now;
-    std::snprintf(statusText, sizeof statusText, "Treasure %d/%d  Keys %d  %d.%d s  %d%% seen", now.found,
-                  now.total, now.keys, now.tenths / 10, now.tenths % 10, now.percent);
+    // "Treasure 1/3  Keys 0  42.5 s  37% seen"
+    char* at = Put(Put(Put(Put(statusText, "Treasure "), now.found), "/"), now.total);
+    at = Put(Put(Put(Put(at, "  Keys "), now.keys), "  "), now.tenths / 10);
+    at = Put(Put(Put(Put(Put(at, "."), now.tenths % 10), " s  "), now.percent), "% seen");
+    *at = '\0';
   }
   return statusText;
 }

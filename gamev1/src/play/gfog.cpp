@@ -11,13 +11,26 @@ namespace {
 
 using dungeon::ObjectKind;
 
-bool Walkable(const GMap& map, std::uint32_t x, std::uint32_t y) {
-  return dungeon::PieceOf(static_cast<std::uint8_t>(map.GetTile(x, y))).ports != 0;
+// The piece table's ways out and floor flags by code, copied once: the searches ask them for every
+// cell they meet.
+struct PieceBits {
+  std::uint8_t ports[256] = {};
+  bool floor[256] = {};
+  PieceBits() {
+    for (int code = 0; code < 256; ++code) {
+      ports[code] = dungeon::PieceOf(static_cast<std::uint8_t>(code)).ports;
+      floor[code] = dungeon::PieceOf(static_cast<std::uint8_t>(code)).floor;
+    }
+  }
+};
+const PieceBits& Pieces() {
+  static const PieceBits pieces;
+  return pieces;
 }
 
-bool Floor(const GMap& map, std::uint32_t x, std::uint32_t y) {
-  return dungeon::PieceOf(static_cast<std::uint8_t>(map.GetTile(x, y))).floor;
-}
+std::uint8_t Code(const GMap& map, std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(map.GetTile(x, y)); }
+bool Walkable(const GMap& map, std::uint32_t x, std::uint32_t y) { return Pieces().ports[Code(map, x, y)] != 0; }
+bool Floor(const GMap& map, std::uint32_t x, std::uint32_t y) { return Pieces().floor[Code(map, x, y)]; }
 
 }  // namespace
 
@@ -72,15 +85,16 @@ void GFog::SeeAround(const GMap& map, std::uint32_t x, std::uint32_t y) {
 
 namespace {
 
-// Calls visit(nx, ny) for each neighbour that (x, y) has an open way to.
+// Calls visit(nx, ny) for each neighbour that (x, y) has an open way to: a way out of its piece that
+// the neighbour's piece is open towards, as dungeon::Joins has it.
 template <typename Visit>
 void ForOpenWays(const GMap& map, std::uint32_t x, std::uint32_t y, Visit visit) {
-  const auto from = static_cast<std::uint8_t>(map.GetTile(x, y));
-  const std::uint8_t ports = dungeon::PieceOf(from).ports;
+  const std::uint8_t* ports = Pieces().ports;
+  const std::uint8_t out = ports[Code(map, x, y)];
   for (std::uint8_t port = 1; port != 0; port <<= 1) {
     std::uint32_t nx = 0, ny = 0;
-    if (!(ports & port) || !GNeighbour(map, x, y, port, &nx, &ny)) continue;
-    if (dungeon::Joins(from, port, static_cast<std::uint8_t>(map.GetTile(nx, ny)))) visit(nx, ny);
+    if (!(out & port) || !GNeighbour(map, x, y, port, &nx, &ny)) continue;
+    if (ports[Code(map, nx, ny)] & dungeon::Opposite(port)) visit(nx, ny);
   }
 }
 
