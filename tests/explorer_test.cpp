@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compile_memory.h"
 #include "dungeon/pieces.h"
 #include "game_fixture.h"
 #include "gdungeonobject.h"
@@ -117,6 +118,51 @@ TEST(WalkRuleTest, NearestWalkableCellTiesGoToTheLowerRowThenColumn) {
   EXPECT_EQ(y, 1u);
   Fill(map, {{0, 0}, {12, 0}});
   EXPECT_FALSE(GNearestWalkable(map, 1.0f, 1.0f, &x, &y));
+}
+
+// Rooms and doorways, as the dungeon compiler draws them: a room from (1, 1) to (10, 6) whose right wall
+// a passage along row 3 leaves through, out to (15, 3).
+class RoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string text = "18 9 dungeon\nroom 1 1 10 6\n10 3 15 3\n";
+    const gridwright::CompiledGrid grid = gridwright::compileInMemory(text.data(), text.size(), "room.txt");
+    ASSERT_EQ(grid.message, "");
+    map.LoadTiles(grid.width, grid.height, grid.cells.data());
+  }
+  // Where key takes the walker from (x, y), or (-1, -1) when nowhere.
+  std::pair<int, int> Step(std::uint32_t x, std::uint32_t y, GWalkKey key) {
+    std::uint32_t nx = 0, ny = 0;
+    const std::uint8_t port = GStepPort(map, x, y, key);
+    if (port == 0 || !GNeighbour(map, x, y, port, &nx, &ny)) return {-1, -1};
+    return {static_cast<int>(nx), static_cast<int>(ny)};
+  }
+  GMap map;
+};
+
+TEST_F(RoomTest, FloorIsOpenEveryWayAndTheDoorwayLeadsOut) {
+  EXPECT_TRUE(dungeon::PieceOf(static_cast<std::uint8_t>(map.GetTile(4, 4))).floor);
+  EXPECT_EQ(Step(4, 4, K::Up), std::make_pair(4, 3));  // straight, not a diagonal, inside a room
+  EXPECT_EQ(Step(4, 4, K::Down), std::make_pair(4, 5));
+  EXPECT_EQ(Step(4, 4, K::Left), std::make_pair(3, 4));
+  EXPECT_EQ(Step(1, 1, K::Left), std::make_pair(-1, -1));  // the wall
+  EXPECT_EQ(Step(1, 1, K::Up), std::make_pair(-1, -1));
+  EXPECT_EQ(Step(10, 4, K::Right), std::make_pair(-1, -1));
+  EXPECT_EQ(Step(10, 3, K::Right), std::make_pair(11, 3));  // the doorway
+  EXPECT_EQ(Step(11, 3, K::Left), std::make_pair(10, 3));
+  EXPECT_EQ(Step(11, 3, K::Up), std::make_pair(-1, -1));
+}
+
+TEST_F(RoomTest, StandingInARoomShowsAllOfIt) {
+  delvora::RecordingEngineRef engine;
+  GExplorer explorer(engine.get());
+  float cx = 1.5f, cy = 1.5f;
+  explorer.Update(map, {.explore = true}, 0.0f, &cx, &cy);
+  ASSERT_EQ(explorer.X(), 1u);
+  ASSERT_EQ(explorer.Y(), 1u);
+  EXPECT_TRUE(explorer.SeenCells().Seen(10, 6));  // 9 steps away, but in the room
+  EXPECT_TRUE(explorer.SeenCells().Seen(11, 3));  // the doorway's passage
+  EXPECT_FALSE(explorer.SeenCells().Seen(15, 3));
 }
 
 // ---- The explorer on a map of its own ----------------------------------------------------------------
