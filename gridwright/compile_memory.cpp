@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "compiler.h"
+#include "compiler_internal.h"
 #include "format.h"
 
 namespace gridwright {
@@ -64,8 +65,11 @@ CompiledGrid compileInMemory(const void* description, size_t size, const char* n
     grid.message = formatText("ERROR: cannot read input file %s: %s", name, std::strerror(errno));
     return grid;
   }
-  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line);
+  Options options;
+  options.hints = &grid.hints;
+  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line, options);
   trimLineEnds(grid.message);
+  trimLineEnds(grid.hints);
   if (grid.status == kOk && (std::fflush(files.output) != 0 || !readBack(files.fd, grid))) {
     grid.status = kWriteError;
     grid.message = formatText("ERROR: cannot write grid file %s: %s", "grid", std::strerror(errno ? errno : EIO));

@@ -16,6 +16,8 @@ struct Options {
   bool checkFirst = false;
   // Report every error and warning as compileGridReporting does; message then receives the report.
   bool allErrors = false;
+  // When given, receives the notes that explain the first error, one a line (hints.h); empty after success.
+  std::string* hints = nullptr;
 };
 
 // compileGrid of compiler.h under the given options.

@@ -170,6 +170,19 @@ TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
   for (const auto& q : engine->Quads()) EXPECT_NE(q.quad.tex, 0u) << "the error band is still drawn";
 }
 
+// The band shows the notes that explain an error below it: here the passage the diagonal was drawn over.
+TEST_F(GMapLoopTest, TheErrorBandShowsTheNotesThatExplainTheError) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  WriteFile("level.txt", "6 3\n0 1 5 1\n0 0 4 2\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(),
+            "level.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1\n"
+            "note: the diagonal from (0, 0) to (4, 2) is drawn over the passage of line 2: a diagonal goes only into "
+            "empty cells; for passages that cross diagonals, write the map in the dungeon language (the word dungeon "
+            "after the size on the first line), where they join");
+}
+
 TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
   WriteFile("demo.grid", PatternGrid(30, 30));
   Start("demo.grid");

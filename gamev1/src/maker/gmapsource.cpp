@@ -66,7 +66,9 @@ void GMapSource::Compile(GMap& map) const {
   const gridwright::CompiledGrid grid = gridwright::compileInMemory(bytes.data(), bytes.size(), name.c_str());
   if (grid.status != gridwright::kOk) {
     const std::string where = grid.line ? name + ":" + std::to_string(grid.line) + ": " : "";
-    throw GException((where + grid.message).c_str());
+    GException failure((where + grid.message).c_str());
+    failure.SetHints(grid.hints);
+    throw failure;
   }
   map.LoadTiles(grid.width, grid.height, grid.cells.data());
 }
@@ -74,8 +76,9 @@ void GMapSource::Compile(GMap& map) const {
 std::string GMapSource::Describe(const GException& failure) const {
   std::string text = failure.GetText();
   text.erase(std::min(text.size(), text.find("\r\n")));
-  if (description) return text.compare(0, name.size() + 1, name + ":") == 0 ? text : name + ": " + text;
-  return name + ": " + text;
+  if (!description) return name + ": " + text;
+  if (text.compare(0, name.size() + 1, name + ":") != 0) text = name + ": " + text;
+  return failure.GetHints().empty() ? text : text + "\n" + failure.GetHints();
 }
 
 // The file the engine reads for the path, by its rule, so that the watch sees the same file.
