@@ -92,6 +92,8 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
   if (failure) {
     const GException thrown = *failure;
     failure.reset();
+    // The exception's text says what failed; this line says which file and what is wrong with it.
+    if (const std::string explained = source->Explain(); hge && !explained.empty()) hge->System_Log("%s", explained.c_str());
     throw thrown;
   }
   map.SwapGrid(*loaded);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -79,6 +80,21 @@ std::string GMapSource::Describe(const GException& failure) const {
   if (!description) return name + ": " + text;
   if (text.compare(0, name.size() + 1, name + ":") != 0) text = name + ": " + text;
   return failure.GetHints().empty() ? text : text + "\n" + failure.GetHints();
+}
+
+std::string GMapSource::Explain() const {
+  if (description) return "";
+  const std::unique_ptr<hgeFile> file = GOpenFile(path);
+  if (!file) return name + " cannot be opened: " + std::strerror(errno ? errno : ENOENT);
+  const std::uint64_t size = file->Size();
+  unsigned char header[4] = {};
+  if (size < sizeof header || file->Read(header, sizeof header) < sizeof header)
+    return name + " holds " + std::to_string(size) + " bytes, fewer than the 4 of a grid's size";
+  const std::uint64_t width = header[0] | header[1] << 8, height = header[2] | header[3] << 8;
+  const std::uint64_t whole = sizeof header + width * height;
+  if (size < whole) return name + " holds " + std::to_string(size) + " of " + std::to_string(whole) + " bytes";
+  return name + " holds " + std::to_string(size) + " bytes, a " + std::to_string(width) + " x " +
+         std::to_string(height) + " grid";
 }
 
 // The file the engine reads for the path, by its rule, so that the watch sees the same file.

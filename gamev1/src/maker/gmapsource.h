@@ -24,6 +24,9 @@ class GMapSource {
   std::string Describe(const GException& failure) const;
   // Where the file lies on disk, for watching it.
   std::string DiskPath() const;
+  // For the log line before a start-up failure: the grid file as the player names it and what is wrong
+  // with it, as "data\x.grid holds 100 of 1048580 bytes". Empty for a description, whose messages name it.
+  std::string Explain() const;
 
  private:
   void Compile(GMap& map) const;
