@@ -87,6 +87,7 @@ std::string firstErrorHints(const Description& description, Status status, const
   if (status == kOk) return "";
   std::string hints = status == kDimensionsError ? byteOrderMarkNote(description.clues) : "";
   if (status == kCombinationError && clash.found) hints += clashNote(description, clash);
+  if (status == kDirectionError) hints += description.outOfStep;
   return hints + oneLineNote(description.clues);
 }
 

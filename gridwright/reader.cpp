@@ -166,7 +166,10 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
     }
     if (!firstPoint) {
       Status status = addSegment(description, line, lastX, lastY, nextX, nextY, message);
-      if (status != kOk && !diagnostics) return status;
+      if (status != kOk && !diagnostics) {
+        description.outOfStep = outOfStepWarning(lineBuf, length, description.gridWidth, description.gridHeight);
+        return status;
+      }
       if (status != kOk) fault(status);
       lastX = nextX;
       lastY = nextY;

@@ -73,6 +73,9 @@ struct Description {
   std::string stopMessage;
   uint64_t stopLine = 0;  // the line of the error that ended the reading, or 0 for a failed read
   ReadingClues clues;
+  // For a wrong direction that ended the reading: the warning about a lone number that put the line's
+  // pairs out of step (hints.h), or empty.
+  std::string outOfStep;
 
   // The description line that the segment was read from.
   uint64_t LineOf(uint32_t segment) const;

@@ -585,6 +585,10 @@ TEST(FirstErrorHintsTest, ExplainTheErrorTheyFollow) {
        "note: the lines of the description end in a carriage return alone, so the whole map was read as one line: "
        "save it with LF or CR LF line ends"},
       {"NothingToExplain", "6 3\n0 0 3 1\n", "ERROR: wrong line direction from (0, 0) to (3, 1)", ""},
+      // Read in pairs, (0, 10) to (10, 20) goes wrong; without the lone 10 the line is drawable.
+      {"LoneNumber", "30 30\n0 0 0 10 10 20 10\n", "ERROR: wrong line direction from (0, 10) to (10, 20)",
+       "warning: lone number 10 in the middle of the polyline: the pairs go out of step at (10, 20), whose numbers "
+       "come from two points; without that 10, the rest of the line is a valid polyline"},
       {"ReadAsOneLineWithoutError", "8 6\r0 0 5 0\r", "", ""},
   };
   for (const auto& c : cases) {
