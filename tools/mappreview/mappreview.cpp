@@ -4,8 +4,8 @@
 //
 // The map is read as the game reads a map named on its command line: a grid file when its name ends in
 // ".grid", otherwise a description compiled in memory. Without an atlas it uses the one of the game it
-// was built or installed with. The map is drawn offscreen by GMap::Render, piece by piece when it is
-// larger than one frame, and the pieces are put together, shrunk N times when asked (each output pixel
+// was built or installed with. The map, with the objects a dungeon map places on it, is drawn offscreen
+// by GMap::Render, piece by piece when it is larger than one frame, and the pieces are put together, shrunk N times when asked (each output pixel
 // the mean of N x N), or as little as makes it fit W x H pixels.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -207,6 +207,7 @@ void LoadMap(const Options& options, GMap& map) {
   const std::string absolute = std::filesystem::absolute(options.grid).string();
   try {
     GMapSource::Argument(options.grid, absolute).Load(map, nullptr);
+    map.PlaceObjects();
   } catch (const GException& e) {
     if (IsGridFile(options.grid)) throw Failure{ExceptionText(e) + " (" + options.grid + ")"};
     // The compiler's message, as gridwright and the game show it.

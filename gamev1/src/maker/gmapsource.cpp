@@ -92,9 +92,11 @@ std::string GMapSource::Explain() const {
     return name + " holds " + std::to_string(size) + " bytes, fewer than the 4 of a grid's size";
   const std::uint64_t width = header[0] | header[1] << 8, height = header[2] | header[3] << 8;
   const std::uint64_t whole = sizeof header + width * height;
-  if (size < whole) return name + " holds " + std::to_string(size) + " of " + std::to_string(whole) + " bytes";
-  return name + " holds " + std::to_string(size) + " bytes, a " + std::to_string(width) + " x " +
-         std::to_string(height) + " grid";
+  const std::string holds = name + " holds " + std::to_string(size);
+  if (size < whole) return holds + " of " + std::to_string(whole) + " bytes";
+  const std::string grid = std::to_string(width) + " x " + std::to_string(height) + " grid";
+  if (size == whole) return holds + " bytes, a whole " + grid;
+  return holds + " bytes, a " + grid + " and " + std::to_string(size - whole) + " bytes after it";
 }
 
 // The file the engine reads for the path, by its rule, so that the watch sees the same file.
