@@ -72,6 +72,7 @@ void GMapSource::Compile(GMap& map) const {
     throw failure;
   }
   map.LoadTiles(grid.width, grid.height, grid.cells.data());
+  map.SetObjects(grid.objects);
 }
 
 std::string GMapSource::Describe(const GException& failure) const {
