@@ -24,6 +24,8 @@ class GMapSource {
   std::string Describe(const GException& failure) const;
   // Where the file lies on disk, for watching it.
   std::string DiskPath() const;
+  // True for a description, compiled as it is read; false for a grid file.
+  bool IsDescription() const { return description; }
 
  private:
   void Compile(GMap& map) const;
