@@ -341,13 +341,16 @@ TEST_F(GridwrightTest, FullDiskIsReported) {
   }
 }
 
-// A grid file that could be written only in part is emptied, never left with a header that promises more.
-TEST_F(GridwrightTest, PartlyWrittenGridIsEmptied) {
+// A grid file that could be written only in part never takes the old grid's place: the old one stays
+// whole, and no part of the new one is left beside it.
+TEST_F(GridwrightTest, PartlyWrittenGridKeepsTheOldOne) {
+  writeFile(Output(), gridBytes(2, 1, "21 20"));
   writeFile(Input(), "100 100\n0 0 99 0\n");
   RunResult result = Run({Input().string(), Output().string()}, 4096);
   EXPECT_EQ(result.status, 10);
   EXPECT_EQ(result.err, "ERROR: cannot write grid file " + Output().string() + ": File too large\n");
-  EXPECT_EQ(fs::file_size(Output()), 0u);
+  EXPECT_EQ(readFile(Output()), gridBytes(2, 1, "21 20"));
+  EXPECT_EQ(Names(), (std::set<std::string>{"map.grid", "map.txt", "stderr", "stdout"}));
 }
 
 TEST_F(GridwrightTest, UnreadableDescription) {
