@@ -83,6 +83,40 @@ TEST_F(GMapLoopTest, PlaysADescriptionCompiledInMemoryOrAGridNamedOnTheCommandLi
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{7, 9}));
 }
 
+// A grid file longer than its header says still loads by the loader's rules, with a line in game.log; a
+// dungeon's object trailer is no such excess.
+TEST_F(GMapLoopTest, BytesBeyondTheHeaderAreLoggedAndIgnored) {
+  using namespace std::string_literals;
+  const std::string trailer = "DLVO\x01\x01\x00\x00\x00\x01\x00\x00\x00\x02"s;
+  const struct {
+    std::string bytes;
+    std::vector<unsigned> tiles;
+    std::string line;  // empty: none
+  } cases[] = {
+      {GridBytes(2, 1, {7, 9}), {7, 9}, ""},
+      {GridBytes(2, 1, {7, 9}) + "xyz", {7, 9},
+       "other.grid: the file holds 3 bytes more than its 2 x 1 header says; they are ignored"},
+      {GridBytes(0, 0) + std::string(10, '\0'), {},
+       "other.grid: the header gives a 0 x 0 grid, yet 10 more bytes follow; the map is empty"},
+      {GridBytes(2, 1, {7, 9}) + trailer, {7, 9}, ""},
+      {GridBytes(2, 1, {7, 9}) + trailer + "!!", {7, 9},
+       "other.grid: the file holds 2 bytes more than its 2 x 1 header says; they are ignored"},
+      {GridBytes(2, 1, {7, 9}) + trailer.substr(0, 12), {7, 9},
+       "other.grid: the file holds 12 bytes more than its 2 x 1 header says; they are ignored"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    core.reset();
+    WriteFile("other.grid", c.bytes);
+    Start("other.grid");
+    EXPECT_EQ(Tiles(Map()), c.tiles);
+    std::vector<std::string> expected;
+    if (!c.line.empty()) expected.push_back(c.line);
+    EXPECT_EQ(engine->LogLines(), expected);
+    engine->ClearRecords();
+  }
+}
+
 struct StartFailure {
   const char* name;
   const char* file;  // written under the scratch directory unless empty

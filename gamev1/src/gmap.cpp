@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "gassert.h"
+#include "dungeon/objects.h"
 #include "gcore.h"
 #include "gexception.h"
 #include "gobject.h"
@@ -70,12 +72,14 @@ void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
   if (!ReadU16(file, width) || !ReadU16(file, height)) throw GException(kShortGrid);
   Allocate(width, height);
   ReadCells(file, progress);
+  CountExtraBytes(file);
 }
 
 // A grid of the same size keeps its cell array: filling committed pages is several times cheaper than
 // having the system hand out and zero a fresh array, and a reload of an edited map rarely changes size.
 void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles) {
   const std::size_t count = static_cast<std::size_t>(width) * height;
+  extraBytes = 0;
   if (cells && count == static_cast<std::size_t>(gridWidth) * gridHeight) {
     gridWidth = width;
     gridHeight = height;
@@ -91,6 +95,7 @@ void GMap::SwapGrid(GMap& other) {
   std::swap(gridWidth, other.gridWidth);
   std::swap(gridHeight, other.gridHeight);
   std::swap(cells, other.cells);
+  std::swap(extraBytes, other.extraBytes);
 }
 
 // Fresh cells hold tile 0 and no objects. The zeroed pages of a large grid are only committed as
@@ -123,6 +128,21 @@ void GMap::ReadCells(hgeFile& file, GLoadProgress* progress) {
   }
 }
 
+// What follows the cells is never loaded, but a file larger than its header says is worth a word: it may
+// not be the grid its maker meant. A dungeon's object trailer, exactly as long as its count says, belongs.
+void GMap::CountExtraBytes(hgeFile& file) {
+  const std::uint64_t expected = 4 + static_cast<std::uint64_t>(gridWidth) * gridHeight;
+  extraBytes = file.Size() > expected ? file.Size() - expected : 0;
+  unsigned char trailer[dungeon::kTrailerHeaderBytes];
+  if (extraBytes < sizeof trailer || file.Read(trailer, sizeof trailer) != sizeof trailer) return;
+  if (std::memcmp(trailer, dungeon::kTrailerSignature, sizeof dungeon::kTrailerSignature) != 0 ||
+      trailer[4] != dungeon::kTrailerVersion)
+    return;
+  const std::uint64_t count = trailer[5] | trailer[6] << 8 | trailer[7] << 16 | std::uint64_t{trailer[8]} << 24;
+  const std::uint64_t trailerBytes = sizeof trailer + count * dungeon::kTrailerObjectBytes;
+  if (trailerBytes <= extraBytes) extraBytes -= trailerBytes;
+}
+
 // Cell number first onwards, in row-major order, as the cells of a grid file come.
 void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count) {
   if (count == 0) return;
@@ -134,6 +154,7 @@ void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_
 // A grid with no columns or no rows holds no cell array but still has a size to forget.
 void GMap::Clear() {
   cells.reset();
+  extraBytes = 0;
   gridHeight = 0;
   gridWidth = 0;
 }

@@ -64,6 +64,10 @@ class GMap {
   // Releases the grid: 0 x 0, no cells.
   void Clear();
 
+  // Bytes the last grid file held after its cells (a dungeon's object trailer not counted): 0 for a file
+  // whose size its header gives exactly, or for a grid not read from a file.
+  std::uint64_t ExtraBytes() const { return extraBytes; }
+
   std::uint32_t GetWidth() const { return gridWidth; }
   std::uint32_t GetHeight() const { return gridHeight; }
   // The cell at column x, row y; asserts that both lie inside the grid.
@@ -100,11 +104,13 @@ class GMap {
 
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(hgeFile& file, GLoadProgress* progress);
+  void CountExtraBytes(hgeFile& file);
   void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
 
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
   std::unique_ptr<GCell[], FreeCells> cells;
+  std::uint64_t extraBytes = 0;
   // Set by LoadTexture (gmaprender.cpp), kept for the map's whole life.
   HTEXTURE texture = 0;
   std::unique_ptr<hgeQuad[]> tileQuads;

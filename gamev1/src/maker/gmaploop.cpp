@@ -117,6 +117,7 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
     failure.reset();
     throw thrown;
   }
+  LogOddity(*loaded);
   map.SwapGrid(*loaded);
   loaded.reset();
   return true;
@@ -184,6 +185,7 @@ void GMapLoop::TakeLoad(GMap& map) {
   } else if (unsettled == Unsettled::kUnfinished) {
     // Nothing more to do until the writer changes the file again.
   } else if (loaded) {
+    LogOddity(*loaded);
     map.SwapGrid(*loaded);
     retired = std::move(loaded);
     error.clear();
@@ -209,6 +211,11 @@ void GMapLoop::TakeChanges(float dt) {
     // Without a change queue, a close cannot be seen: no file counts as held then.
     loadHeldOpen = watch->Queued();
   }
+}
+
+void GMapLoop::LogOddity(const GMap& map) const {
+  const std::string line = source->Oddity(map);
+  if (!line.empty() && hge) hge->System_Log("%s", line.c_str());
 }
 
 void GMapLoop::Draw(hgeFont* font) const {

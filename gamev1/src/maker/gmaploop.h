@@ -75,6 +75,7 @@ class GMapLoop {
   void LoadInWorker(bool heldOpen);
   void TakeLoad(GMap& map);
   void TakeChanges(float dt);
+  void LogOddity(const GMap& map) const;
   bool WaitFor(double seconds) const;
   void Join();
   bool RunLoadingScreen();

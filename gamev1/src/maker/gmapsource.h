@@ -22,6 +22,9 @@ class GMapSource {
   // One line for a load that failed while the game ran: the start-up text without the last-error code,
   // and for a grid after the file's name.
   std::string Describe(const GException& failure) const;
+  // The game.log line for a grid file that holds more bytes than its header says, as map loaded it; empty
+  // when there is nothing odd.
+  std::string Oddity(const GMap& map) const;
   // Where the file lies on disk, for watching it.
   std::string DiskPath() const;
   // True for a description, compiled as it is read; false for a grid file.
