@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game_fixture.h"
+#include "gdungeonobject.h"
 #include "gmaploop.h"
 #include "hgefont.h"
 
@@ -101,8 +102,6 @@ TEST_F(GMapLoopTest, BytesBeyondTheHeaderAreLoggedAndIgnored) {
       {GridBytes(2, 1, {7, 9}) + trailer, {7, 9}, ""},
       {GridBytes(2, 1, {7, 9}) + trailer + "!!", {7, 9},
        "other.grid: the file holds 2 bytes more than its 2 x 1 header says; they are ignored"},
-      {GridBytes(2, 1, {7, 9}) + trailer.substr(0, 12), {7, 9},
-       "other.grid: the file holds 12 bytes more than its 2 x 1 header says; they are ignored"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -150,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1"},
         StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt"},
         StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}"},
-        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"}),
+        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"},
+        StartFailure{"BadObjectTrailer", "bad.grid", GridBytes(1, 1, {0}) + TrailerBytes({{0, 0, 9}}),
+                     "Cannot read grid objects: object 1 has the unknown kind 9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnAroundTheClampedCentreUntilTheChosenOneFitsAgain) {
@@ -216,6 +217,34 @@ TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
   FramesUntilReloaded();
   EXPECT_EQ(Loop().Error(), "demo.grid: Cannot read grid dimentions");
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
+}
+
+// The objects of the played grid stand on their cells from the first frame; each reload replaces them,
+// and one whose trailer is bad keeps them with the map.
+TEST_F(GMapLoopTest, AReloadReplacesTheDungeonObjects) {
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{1, 1, 0}, {0, 1, 2}}));
+  Start("dungeon.grid");
+  auto kinds = [this] {
+    std::vector<int> found;
+    for (GObject* o : objectList) {
+      if (auto* d = dynamic_cast<GDungeonObject*>(o)) found.push_back(static_cast<int>(d->Kind()));
+    }
+    return found;
+  };
+  EXPECT_EQ(kinds(), (std::vector<int>{0, 2}));
+  EXPECT_NE(Map().GetCell(1, 1).headId, 0u);
+
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}));
+  FramesUntilReloaded();
+  EXPECT_EQ(kinds(), (std::vector<int>{5}));
+  EXPECT_EQ(Map().GetCell(1, 1).headId, 0u);
+
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}, 7));
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "dungeon.grid: Cannot read grid objects: trailer version 7, this game reads version 1");
+  EXPECT_EQ(kinds(), (std::vector<int>{5}));
+  core.reset();
+  EXPECT_TRUE(kinds().empty()) << "the map's objects outlived it";
 }
 
 TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {

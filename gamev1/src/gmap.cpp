@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "gassert.h"
-#include "dungeon/objects.h"
 #include "gcore.h"
 #include "gexception.h"
 #include "gobject.h"
@@ -72,12 +70,14 @@ void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
   if (!ReadU16(file, width) || !ReadU16(file, height)) throw GException(kShortGrid);
   Allocate(width, height);
   ReadCells(file, progress);
-  CountExtraBytes(file);
+  CountExtraBytes(file, ReadObjects(file));
 }
 
 // A grid of the same size keeps its cell array: filling committed pages is several times cheaper than
 // having the system hand out and zero a fresh array, and a reload of an edited map rarely changes size.
 void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles) {
+  if (objectsPlaced) RemoveDungeonObjects();
+  objects.clear();
   const std::size_t count = static_cast<std::size_t>(width) * height;
   extraBytes = 0;
   if (cells && count == static_cast<std::size_t>(gridWidth) * gridHeight) {
@@ -91,11 +91,16 @@ void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8
   StoreTiles(0, tiles, count);
 }
 
+// The objects placed on the cells leave before their cells do; the other map's grid is only data.
 void GMap::SwapGrid(GMap& other) {
+  if (objectsPlaced) RemoveDungeonObjects();
+  if (other.objectsPlaced) other.RemoveDungeonObjects();
   std::swap(gridWidth, other.gridWidth);
   std::swap(gridHeight, other.gridHeight);
   std::swap(cells, other.cells);
   std::swap(extraBytes, other.extraBytes);
+  std::swap(objects, other.objects);
+  PlaceObjects();
 }
 
 // Fresh cells hold tile 0 and no objects. The zeroed pages of a large grid are only committed as
@@ -128,19 +133,11 @@ void GMap::ReadCells(hgeFile& file, GLoadProgress* progress) {
   }
 }
 
-// What follows the cells is never loaded, but a file larger than its header says is worth a word: it may
-// not be the grid its maker meant. A dungeon's object trailer, exactly as long as its count says, belongs.
-void GMap::CountExtraBytes(hgeFile& file) {
-  const std::uint64_t expected = 4 + static_cast<std::uint64_t>(gridWidth) * gridHeight;
+// What follows the cells (and a dungeon's object trailer) is never loaded, but a file larger than its header
+// says is worth a word: it may not be the grid its maker meant.
+void GMap::CountExtraBytes(const hgeFile& file, std::uint64_t trailerBytes) {
+  const std::uint64_t expected = 4 + static_cast<std::uint64_t>(gridWidth) * gridHeight + trailerBytes;
   extraBytes = file.Size() > expected ? file.Size() - expected : 0;
-  unsigned char trailer[dungeon::kTrailerHeaderBytes];
-  if (extraBytes < sizeof trailer || file.Read(trailer, sizeof trailer) != sizeof trailer) return;
-  if (std::memcmp(trailer, dungeon::kTrailerSignature, sizeof dungeon::kTrailerSignature) != 0 ||
-      trailer[4] != dungeon::kTrailerVersion)
-    return;
-  const std::uint64_t count = trailer[5] | trailer[6] << 8 | trailer[7] << 16 | std::uint64_t{trailer[8]} << 24;
-  const std::uint64_t trailerBytes = sizeof trailer + count * dungeon::kTrailerObjectBytes;
-  if (trailerBytes <= extraBytes) extraBytes -= trailerBytes;
 }
 
 // Cell number first onwards, in row-major order, as the cells of a grid file come.
@@ -151,8 +148,11 @@ void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_
   for (std::size_t i = 0; i < count; ++i) cell[i].tile = tiles[i];
 }
 
-// A grid with no columns or no rows holds no cell array but still has a size to forget.
+// A grid with no columns or no rows holds no cell array but still has a size to forget. The dungeon
+// objects placed on the cells are the map's own and go with them; other objects only lose their lists.
 void GMap::Clear() {
+  if (objectsPlaced) RemoveDungeonObjects();
+  objects.clear();
   cells.reset();
   extraBytes = 0;
   gridHeight = 0;
