@@ -3,12 +3,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "status.h"
 
 namespace gridwright {
+
+// The report shows at most this many errors, and at most this many warnings; the rest are counted.
+constexpr size_t kShownErrors = 100;
+constexpr size_t kShownWarnings = 100;
 
 struct Diagnostic {
   enum Kind : uint8_t { kError, kWarning, kNote };
@@ -19,20 +25,48 @@ struct Diagnostic {
   // The place within the line in drawing order: twice the segments read before it, plus 1 for what a
   // segment's drawing finds, so that what the reading finds before a segment comes before it.
   uint64_t order = 0;
-  std::string text;  // "ERROR: ..." as the first error alone reads, "warning: ..." or "note: ..."
+  std::string text;   // "ERROR: ..." as the first error alone reads, "warning: ..." or "note: ..."
+  std::vector<std::string> notes;  // the texts of the notes that follow an error
 };
 
-using Diagnostics = std::vector<Diagnostic>;
+// What a report can show of a run's diagnostics, in memory that does not grow with their number: the
+// first errors and the first warnings in the order of the description's lines (those without a line
+// last), with the notes that follow each error, and a count of all.
+class Diagnostics {
+ public:
+  // Adds one. A note belongs to the error added just before it, and goes where that error goes.
+  void push_back(Diagnostic diagnostic);
+  // Counts findings of a kind never made into diagnostics, each after every one of its kind kept so far.
+  void CountUnkept(Diagnostic::Kind kind, uint64_t count);
 
-// Puts them in the order of the description's lines, those without a line last; a note stays after the
-// error it follows.
-void sortDiagnostics(Diagnostics& diagnostics);
+  uint64_t Errors() const { return errors; }
+  uint64_t Warnings() const { return warnings; }
+  // The first error by line, or null when there is none.
+  const Diagnostic* FirstError() const;
+  // What is kept, in the order of the description's lines; a note stays after its error.
+  std::vector<Diagnostic> Kept() const;
+
+ private:
+  using Key = std::tuple<uint64_t, uint64_t, uint64_t>;  // line (0 last), order, arrival
+  using Kept_ = std::map<Key, Diagnostic>;
+
+  void Keep(Kept_& kept, size_t limit, Key key, Diagnostic diagnostic);
+
+  Kept_ keptErrors;
+  Kept_ keptWarnings;
+  uint64_t errors = 0;
+  uint64_t warnings = 0;
+  uint64_t arrivals = 0;
+  Key lastError{};
+  bool lastErrorKept = false;
+};
 
 // The exit status of the first error, or kOk when there is none.
 Status firstErrorStatus(const Diagnostics& diagnostics);
 
 // One line for each, "NAME:LINE: " and its text; an error without a line as its text alone. After
-// maxErrors errors the rest are only counted, in a last line.
-std::string formatDiagnostics(const char* name, const Diagnostics& diagnostics, size_t maxErrors = 100);
+// kShownErrors errors the rest are only counted, in a last line, and so are the warnings after the first
+// kShownWarnings.
+std::string formatDiagnostics(const char* name, const Diagnostics& diagnostics);
 
 }  // namespace gridwright
