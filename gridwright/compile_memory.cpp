@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "compiler.h"
+#include "compiler_internal.h"
 #include "format.h"
 
 namespace gridwright {
@@ -33,7 +34,15 @@ void trimLineEnds(std::string& message) {
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
 }
 
-// Copies the cells of the grid file held in fd; false when it is not the whole grid it says it is.
+// A dungeon's message names its line as gridwright prints it; the line is kept apart here, as for a
+// classic description.
+void dropLinePrefix(std::string& message, const char* name, uint64_t line) {
+  const std::string prefix = formatText("%s:%llu: ", name, static_cast<unsigned long long>(line));
+  if (line != 0 && message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
+}
+
+// Copies the cells of the grid file held in fd; false when it is not the whole grid it says it is,
+// followed by the trailer of grid.objects when it is a dungeon's.
 bool readBack(int fd, CompiledGrid& grid) {
   struct stat info {};
   if (fstat(fd, &info) != 0 || info.st_size < 4) return false;
@@ -44,7 +53,9 @@ bool readBack(int fd, CompiledGrid& grid) {
   grid.width = uint32_t(bytes[0] | bytes[1] << 8);
   grid.height = uint32_t(bytes[2] | bytes[3] << 8);
   const size_t cells = size_t(grid.width) * grid.height;
-  const bool whole = size - 4 == cells;
+  const size_t trailer =
+      grid.dungeon ? dungeon::kTrailerHeaderBytes + grid.objects.size() * dungeon::kTrailerObjectBytes : 0;
+  const bool whole = size - 4 == cells + trailer;
   if (whole) grid.cells.assign(bytes + 4, bytes + 4 + cells);
   munmap(mapped, size);
   return whole;
@@ -64,13 +75,19 @@ CompiledGrid compileInMemory(const void* description, size_t size, const char* n
     grid.message = formatText("ERROR: cannot read input file %s: %s", name, std::strerror(errno));
     return grid;
   }
-  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line);
+  Options options;
+  CompileExtras extras;
+  options.extras = &extras;
+  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line, options);
+  grid.dungeon = extras.dungeon;
+  grid.objects = std::move(extras.objects);
   trimLineEnds(grid.message);
+  dropLinePrefix(grid.message, name, grid.line);
   if (grid.status == kOk && (std::fflush(files.output) != 0 || !readBack(files.fd, grid))) {
     grid.status = kWriteError;
     grid.message = formatText("ERROR: cannot write grid file %s: %s", "grid", std::strerror(errno ? errno : EIO));
   }
-  if (grid.status != kOk) grid.cells.clear(), grid.width = grid.height = 0;
+  if (grid.status != kOk) grid.cells.clear(), grid.objects.clear(), grid.width = grid.height = 0;
   return grid;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/objects.h"
 #include "status.h"
 
 namespace gridwright {
@@ -18,6 +19,8 @@ struct CompiledGrid {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> cells;  // width x height tile codes row by row after success, else empty
+  bool dungeon = false;             // the description was a dungeon one (its grid file has the object trailer)
+  std::vector<dungeon::MapObject> objects;  // a dungeon's objects in the description's order, else empty
 };
 
 // Compiles size bytes of description exactly as gridwright compiles a file; name stands for the file in

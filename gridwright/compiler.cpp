@@ -8,6 +8,8 @@
 #include <new>
 
 #include "compiler_internal.h"
+#include "dungeon/dungeon_compile.h"
+#include "dungeon/marker.h"
 #include "format.h"
 #include "reader.h"
 #include "writer.h"
@@ -82,13 +84,20 @@ void addDrawingFindings(const Description& description, Diagnostics& diagnostics
   diagnostics.CountUnkept(Diagnostic::kWarning, findings.unkeptCuts);
 }
 
+// The description's first piece, read before it is known which language the description is in.
+struct FirstPiece {
+  char text[kPieceLength + 1];
+  size_t length = 0;
+};
+
 // compileGrid with every error and warning gathered into report.
-Status compileReporting(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
-                        std::string& report, uint64_t& errorLine, const Options& options) {
+Status compileReporting(PieceReader& reader, const FirstPiece& first, std::FILE* output, const char* inputName,
+                        const char* outputName, std::string& report, uint64_t& errorLine, const Options& options) {
   Diagnostics diagnostics;
   Description description;
   std::string message;
-  Status status = readDescription(input, inputName, options.maxCells, description, message, &diagnostics);
+  Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message,
+                                  &diagnostics);
   if (status != kOk)
     diagnostics.push_back({Diagnostic::kError, status, description.stopLine, 0, message, {}});
   else
@@ -109,9 +118,20 @@ Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, c
                    std::string& message, uint64_t& errorLine, const Options& options) {
   errorLine = 0;
   try {
-    if (options.allErrors) return compileReporting(input, output, inputName, outputName, message, errorLine, options);
+    PieceReader reader(input);
+    FirstPiece first;
+    first.length = reader.Next(first.text);
+    if (!reader.Failed() && dungeon::IsDungeonMarked(first.text, first.length)) {
+      if (options.extras) options.extras->dungeon = true;
+      Status status = compileDungeon(reader, first.text, first.length, output, inputName, outputName, options,
+                                     message, errorLine, options.extras ? &options.extras->objects : nullptr);
+      if (status != kOk && isRegularFile(output)) emptyOutput(output);
+      return status;
+    }
+    if (options.allErrors)
+      return compileReporting(reader, first, output, inputName, outputName, message, errorLine, options);
     Description description;
-    Status status = readDescription(input, inputName, options.maxCells, description, message);
+    Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message);
     if (status != kOk) errorLine = description.stopLine;
     return status == kOk ? compileDescription(description, output, outputName, message, errorLine, options)
                          : status;

@@ -18,6 +18,8 @@ enum Status : int {
   kSizeError = 8,
   kReadError = 9,
   kWriteError = 10,
+  kWordError = 11,    // a dungeon line that starts with an unknown word, or a word without its numbers
+  kObjectError = 12,  // a dungeon object on rock, or a second start or exit
 };
 
 // The largest width or height that a grid file can hold.

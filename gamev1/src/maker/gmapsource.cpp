@@ -69,6 +69,7 @@ void GMapSource::Compile(GMap& map) const {
     throw GException((where + grid.message).c_str());
   }
   map.LoadTiles(grid.width, grid.height, grid.cells.data());
+  map.SetObjects(grid.objects);
 }
 
 std::string GMapSource::Describe(const GException& failure) const {
