@@ -67,18 +67,18 @@ void addDrawingFindings(const Description& description, Diagnostics& diagnostics
   for (const Clash& clash : findings.clashes) {
     const Segment& s = description.segments[clash.segment];
     uint64_t line = description.LineOf(clash.segment), order = 2 * uint64_t(clash.segment) + 1;
-    diagnostics.push_back({Diagnostic::kError, kCombinationError, line, order, clash.Message(), {}});
+    diagnostics.push_back({Diagnostic::kError, kCombinationError, line, order, clash.Message()});
     const char* advice = clash.oldCode >= 12 ? "is drawn over an earlier diagonal: diagonals cannot cross"
                                              : "is drawn over a passage: a diagonal goes only into empty cells: "
                                                "draw diagonals before the passages they cross";
     diagnostics.push_back({Diagnostic::kNote, kOk, line, order,
                            formatText("note: the diagonal from (%u, %u) to (%u, %u) %s\n", s.lastX, s.lastY,
-                                      s.nextX, s.nextY, advice), {}});
+                                      s.nextX, s.nextY, advice)});
   }
   for (const Cut& cut : findings.cuts) {
     diagnostics.push_back({Diagnostic::kWarning, kOk, description.LineOf(cut.segment), 2 * uint64_t(cut.segment) + 1,
                            formatText("warning: this straight passage cuts an earlier diagonal at (%u, %u), "
-                                      "replacing its cells\n", cut.x, cut.y), {}});
+                                      "replacing its cells\n", cut.x, cut.y)});
   }
   diagnostics.CountUnkept(Diagnostic::kError, findings.unkeptClashes);
   diagnostics.CountUnkept(Diagnostic::kWarning, findings.unkeptCuts);
@@ -99,14 +99,14 @@ Status compileReporting(PieceReader& reader, const FirstPiece& first, std::FILE*
   Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message,
                                   &diagnostics);
   if (status != kOk)
-    diagnostics.push_back({Diagnostic::kError, status, description.stopLine, 0, message, {}});
+    diagnostics.push_back({Diagnostic::kError, status, description.stopLine, 0, message});
   else
     addDrawingFindings(description, diagnostics);
   status = firstErrorStatus(diagnostics);
   if (const Diagnostic* first = diagnostics.FirstError()) errorLine = first->line;
   if (status == kOk) {
     status = compileDescription(description, output, outputName, message, errorLine, options);
-    if (status != kOk) diagnostics.push_back({Diagnostic::kError, status, errorLine, 0, message, {}});
+    if (status != kOk) diagnostics.push_back({Diagnostic::kError, status, errorLine, 0, message});
   }
   report = formatDiagnostics(inputName, diagnostics);
   return status;

@@ -8,6 +8,7 @@
 namespace gridwright {
 
 void Diagnostics::push_back(Diagnostic diagnostic) {
+  ++added;
   if (diagnostic.kind == Diagnostic::kNote) {
     const auto error = lastErrorKept ? keptErrors.find(lastError) : keptErrors.end();
     if (error != keptErrors.end()) error->second.notes.push_back(std::move(diagnostic.text));
@@ -32,7 +33,7 @@ void Diagnostics::Keep(Kept_& kept, size_t limit, Key key, Diagnostic diagnostic
     if (key > std::prev(kept.end())->first) return;
     kept.erase(std::prev(kept.end()));
   }
-  kept.emplace(key, std::move(diagnostic));
+  kept.emplace(key, KeptDiagnostic{std::move(diagnostic), {}});
 }
 
 void Diagnostics::CountUnkept(Diagnostic::Kind kind, uint64_t count) {
@@ -40,11 +41,11 @@ void Diagnostics::CountUnkept(Diagnostic::Kind kind, uint64_t count) {
 }
 
 const Diagnostic* Diagnostics::FirstError() const {
-  return keptErrors.empty() ? nullptr : &keptErrors.begin()->second;
+  return keptErrors.empty() ? nullptr : &keptErrors.begin()->second.diagnostic;
 }
 
-std::vector<Diagnostic> Diagnostics::Kept() const {
-  std::vector<Diagnostic> kept;
+std::vector<KeptDiagnostic> Diagnostics::Kept() const {
+  std::vector<KeptDiagnostic> kept;
   auto error = keptErrors.begin();
   auto warning = keptWarnings.begin();
   while (error != keptErrors.end() || warning != keptWarnings.end()) {
@@ -72,12 +73,13 @@ void appendLine(std::string& report, const char* name, uint64_t line, const std:
 std::string formatDiagnostics(const char* name, const Diagnostics& diagnostics) {
   std::string report;
   uint64_t shownErrors = 0, shownWarnings = 0;
-  for (const Diagnostic& d : diagnostics.Kept()) {
+  for (const KeptDiagnostic& kept : diagnostics.Kept()) {
+    const Diagnostic& d = kept.diagnostic;
     if (d.kind == Diagnostic::kError && shownErrors == kShownErrors) break;
     shownErrors += d.kind == Diagnostic::kError;
     shownWarnings += d.kind == Diagnostic::kWarning;
     appendLine(report, name, d.line, d.text);
-    for (const std::string& note : d.notes) appendLine(report, name, d.line, note);
+    for (const std::string& note : kept.notes) appendLine(report, name, d.line, note);
   }
   const uint64_t hiddenErrors = diagnostics.Errors() - shownErrors;
   const uint64_t hiddenWarnings = diagnostics.Warnings() - shownWarnings;

@@ -25,8 +25,13 @@ struct Diagnostic {
   // The place within the line in drawing order: twice the segments read before it, plus 1 for what a
   // segment's drawing finds, so that what the reading finds before a segment comes before it.
   uint64_t order = 0;
-  std::string text;   // "ERROR: ..." as the first error alone reads, "warning: ..." or "note: ..."
-  std::vector<std::string> notes;  // the texts of the notes that follow an error
+  std::string text;  // "ERROR: ..." as the first error alone reads, "warning: ..." or "note: ..."
+};
+
+// A diagnostic as a report keeps it: an error with the texts of the notes that follow it.
+struct KeptDiagnostic {
+  Diagnostic diagnostic;
+  std::vector<std::string> notes;
 };
 
 // What a report can show of a run's diagnostics, in memory that does not grow with their number: the
@@ -39,16 +44,18 @@ class Diagnostics {
   // Counts findings of a kind never made into diagnostics, each after every one of its kind kept so far.
   void CountUnkept(Diagnostic::Kind kind, uint64_t count);
 
+  // How many were added, notes included.
+  uint64_t size() const { return added; }
   uint64_t Errors() const { return errors; }
   uint64_t Warnings() const { return warnings; }
   // The first error by line, or null when there is none.
   const Diagnostic* FirstError() const;
   // What is kept, in the order of the description's lines; a note stays after its error.
-  std::vector<Diagnostic> Kept() const;
+  std::vector<KeptDiagnostic> Kept() const;
 
  private:
   using Key = std::tuple<uint64_t, uint64_t, uint64_t>;  // line (0 last), order, arrival
-  using Kept_ = std::map<Key, Diagnostic>;
+  using Kept_ = std::map<Key, KeptDiagnostic>;
 
   void Keep(Kept_& kept, size_t limit, Key key, Diagnostic diagnostic);
 
@@ -57,6 +64,7 @@ class Diagnostics {
   uint64_t errors = 0;
   uint64_t warnings = 0;
   uint64_t arrivals = 0;
+  uint64_t added = 0;
   Key lastError{};
   bool lastErrorKept = false;
 };

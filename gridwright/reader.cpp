@@ -94,7 +94,7 @@ Status addSegment(Description& description, uint64_t line, uint64_t lastX, uint6
 
 Diagnostic readingFinding(Diagnostic::Kind kind, Status status, const Description& description, uint64_t line,
                           std::string text) {
-  return Diagnostic{kind, status, line, 2 * uint64_t(description.segments.size()), std::move(text), {}};
+  return Diagnostic{kind, status, line, 2 * uint64_t(description.segments.size()), std::move(text)};
 }
 
 // The text of a word around p, within [begin, end), as a message quotes it: short, and printable.
@@ -254,7 +254,7 @@ Status readDescription(PieceReader& reader, const char* firstPiece, size_t first
   }
   if (status == kOk && reader.Failed()) status = readError(inputName, reader.ReadErrno(), stopMessage);
   if (status != kOk && diagnostics) {
-    diagnostics->push_back(Diagnostic{Diagnostic::kError, status, 0, 0, stopMessage, {}});
+    diagnostics->push_back(Diagnostic{Diagnostic::kError, status, 0, 0, stopMessage});
     status = kOk;
   }
   description.stopStatus = status;
