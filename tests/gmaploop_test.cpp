@@ -347,6 +347,8 @@ TEST_F(GMapLoopTest, ALoadThatSawTheFileChangeIsDroppedAndTheNextOneTaken) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(Loop().Loading());
+  // The load has looked at the file and waits for its bytes once this pause is over.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // The file changes again while the load reads it: what it read is no whole version of the file.
   WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
   engine->ReleaseFile(path, "8 6\n0 0 5 0 5 5\n");
