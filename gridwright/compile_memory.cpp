@@ -81,7 +81,9 @@ CompiledGrid compileInMemory(const void* description, size_t size, const char* n
   grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line, options);
   grid.dungeon = extras.dungeon;
   grid.objects = std::move(extras.objects);
+  grid.hints = std::move(extras.hints);
   trimLineEnds(grid.message);
+  trimLineEnds(grid.hints);
   dropLinePrefix(grid.message, name, grid.line);
   if (grid.status == kOk && (std::fflush(files.output) != 0 || !readBack(files.fd, grid))) {
     grid.status = kWriteError;

@@ -9,22 +9,34 @@ namespace gridwright {
 
 void Diagnostics::push_back(Diagnostic diagnostic) {
   ++added;
-  if (diagnostic.kind == Diagnostic::kNote) {
-    const auto error = lastErrorKept ? keptErrors.find(lastError) : keptErrors.end();
-    if (error != keptErrors.end()) error->second.notes.push_back(std::move(diagnostic.text));
-    return;
-  }
   const Key key{diagnostic.line == 0 ? UINT64_MAX : diagnostic.line, diagnostic.order, arrivals++};
-  if (diagnostic.kind == Diagnostic::kWarning) {
-    ++warnings;
-    Keep(keptWarnings, kShownWarnings, key, std::move(diagnostic));
+  if (diagnostic.kind == Diagnostic::kNote) return Attach(key, std::move(diagnostic.text));
+  Kept_& kept = diagnostic.kind == Diagnostic::kWarning ? keptWarnings : keptErrors;
+  (diagnostic.kind == Diagnostic::kWarning ? warnings : errors) += 1;
+  // One error more than is shown: where it stands, the report stops.
+  Keep(kept, diagnostic.kind == Diagnostic::kWarning ? kShownWarnings : kShownErrors + 1, key, std::move(diagnostic));
+  last = key;
+  lastKept = kept.count(key) > 0 ? &kept : nullptr;
+}
+
+// A note follows what was added just before it at its place, or else what stands last before its place.
+void Diagnostics::Attach(const Key& key, std::string text) {
+  const auto samePlace = [&key](const Key& other) {
+    return std::get<0>(other) == std::get<0>(key) && std::get<1>(other) == std::get<1>(key);
+  };
+  if (samePlace(last)) {
+    if (lastKept) lastKept->at(last).notes.push_back(std::move(text));
     return;
   }
-  ++errors;
-  lastError = key;
-  // One error more than is shown: where it stands, the report stops.
-  Keep(keptErrors, kShownErrors + 1, key, std::move(diagnostic));
-  lastErrorKept = keptErrors.count(key) > 0;
+  KeptDiagnostic* anchor = nullptr;
+  Key anchorKey{};
+  for (Kept_* kept : {&keptErrors, &keptWarnings}) {
+    auto after = kept->upper_bound(Key{std::get<0>(key), std::get<1>(key), UINT64_MAX});
+    if (after == kept->begin()) continue;
+    --after;
+    if (!anchor || after->first > anchorKey) anchor = &after->second, anchorKey = after->first;
+  }
+  if (anchor) anchor->notes.push_back(std::move(text));
 }
 
 // Keeps the diagnostic if it is among the first limit of its kind, dropping the last one kept for it.

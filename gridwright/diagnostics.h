@@ -39,7 +39,8 @@ struct KeptDiagnostic {
 // last), with the notes that follow each error, and a count of all.
 class Diagnostics {
  public:
-  // Adds one. A note belongs to the error added just before it, and goes where that error goes.
+  // Adds one. A note belongs to the error or warning added just before it at its place (and goes where
+  // that one goes), or else to the last one kept before its place.
   void push_back(Diagnostic diagnostic);
   // Counts findings of a kind never made into diagnostics, each after every one of its kind kept so far.
   void CountUnkept(Diagnostic::Kind kind, uint64_t count);
@@ -58,6 +59,7 @@ class Diagnostics {
   using Kept_ = std::map<Key, KeptDiagnostic>;
 
   void Keep(Kept_& kept, size_t limit, Key key, Diagnostic diagnostic);
+  void Attach(const Key& key, std::string text);
 
   Kept_ keptErrors;
   Kept_ keptWarnings;
@@ -65,8 +67,8 @@ class Diagnostics {
   uint64_t warnings = 0;
   uint64_t arrivals = 0;
   uint64_t added = 0;
-  Key lastError{};
-  bool lastErrorKept = false;
+  Key last{0, 0, UINT64_MAX};  // the error or warning added last, and where it is kept (null: not kept)
+  Kept_* lastKept = nullptr;
 };
 
 // The exit status of the first error, or kOk when there is none.
