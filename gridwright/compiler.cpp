@@ -60,7 +60,8 @@ Status compileDescription(const Description& description, std::FILE* output, con
 }
 
 // The drawing's findings as errors and warnings: a diagonal drawn over something, with a note naming the
-  addReadingNotes(description, status, diagnostics);
+// diagonal (the message names a cell inside it) and what it hit, and a straight that replaces cells of a
+// diagonal. Only the first findings by segment are kept, as many as a report shows; the rest are counted.
 void addDrawingFindings(const Description& description, Diagnostics& diagnostics) {
   DrawingFindings findings = findEveryClash(description, kShownErrors + 1, kShownWarnings);
   for (const Clash& clash : findings.clashes) {
