@@ -61,9 +61,9 @@ Status compileDescription(const Description& description, std::FILE* output, con
 
 // The drawing's findings as errors and warnings: a diagonal drawn over something, with a note naming the
 // diagonal (the message names a cell inside it) and what it hit, and a straight that replaces cells of a
-// diagonal.
+// diagonal. Only the first findings by segment are kept, as many as a report shows; the rest are counted.
 void addDrawingFindings(const Description& description, Diagnostics& diagnostics) {
-  DrawingFindings findings = findEveryClash(description);
+  DrawingFindings findings = findEveryClash(description, kShownErrors + 1, kShownWarnings);
   for (const Clash& clash : findings.clashes) {
     uint64_t line = description.LineOf(clash.segment), order = 2 * uint64_t(clash.segment) + 1;
     diagnostics.push_back({Diagnostic::kError, kCombinationError, line, order, clash.Message()});
@@ -74,6 +74,8 @@ void addDrawingFindings(const Description& description, Diagnostics& diagnostics
                            formatText("warning: this straight passage cuts an earlier diagonal at (%u, %u), "
                                       "replacing its cells\n", cut.x, cut.y)});
   }
+  diagnostics.CountUnkept(Diagnostic::kError, findings.unkeptClashes);
+  diagnostics.CountUnkept(Diagnostic::kWarning, findings.unkeptCuts);
 }
 
 // The notes on what the reading saw, after the error or warning they explain: a byte-order mark before
@@ -112,13 +114,8 @@ Status compileReporting(PieceReader& reader, const FirstPiece& first, std::FILE*
   else
     addDrawingFindings(description, diagnostics);
   addReadingNotes(description, status, diagnostics);
-  sortDiagnostics(diagnostics);
   status = firstErrorStatus(diagnostics);
-  for (const Diagnostic& d : diagnostics) {
-    if (d.kind != Diagnostic::kError) continue;
-    errorLine = d.line;
-    break;
-  }
+  if (const Diagnostic* first = diagnostics.FirstError()) errorLine = first->line;
   if (status == kOk) {
     Clash clash;
     status = compileDescription(description, output, outputName, message, errorLine, options, clash);

@@ -49,10 +49,11 @@ void drawRemainingDiagonals(RowRasteriser& rasteriser, uint32_t from, uint32_t h
   }
 }
 
-// A rasteriser that has drawn every row of the description that a diagonal crosses.
-RowRasteriser drawDiagonalRows(const Description& description, bool keepEvery) {
+// A rasteriser that has drawn every row of the description that a diagonal crosses, keeping the findings
+// of up to clashLimit and cutLimit segments when either is above 0.
+RowRasteriser drawDiagonalRows(const Description& description, size_t clashLimit = 0, size_t cutLimit = 0) {
   RowRasteriser rasteriser(description.segments, description.gridWidth, description.gridHeight);
-  if (keepEvery) rasteriser.KeepEveryFinding();
+  if (clashLimit > 0 || cutLimit > 0) rasteriser.KeepEveryFinding(clashLimit, cutLimit);
   std::vector<uint8_t> row(description.gridWidth);
   drawRemainingDiagonals(rasteriser, 0, description.gridHeight, row.data());
   return rasteriser;
@@ -61,13 +62,16 @@ RowRasteriser drawDiagonalRows(const Description& description, bool keepEvery) {
 }  // namespace
 
 Clash findFirstClash(const Description& description) {
-  return description.diagonals == 0 ? Clash() : drawDiagonalRows(description, false).FirstClash();
+  return description.diagonals == 0 ? Clash() : drawDiagonalRows(description).FirstClash();
 }
 
-DrawingFindings findEveryClash(const Description& description) {
+DrawingFindings findEveryClash(const Description& description, size_t clashLimit, size_t cutLimit) {
   if (description.diagonals == 0) return DrawingFindings();
-  RowRasteriser rasteriser = drawDiagonalRows(description, true);
-  return DrawingFindings{rasteriser.SegmentClashes(), rasteriser.Cuts()};
+  RowRasteriser rasteriser = drawDiagonalRows(description, clashLimit, cutLimit);
+  DrawingFindings findings{rasteriser.SegmentClashes(), rasteriser.Cuts(), 0, 0};
+  findings.unkeptClashes = rasteriser.SegmentsWithClashes() - findings.clashes.size();
+  findings.unkeptCuts = rasteriser.SegmentsWithCuts() - findings.cuts.size();
+  return findings;
 }
 
 Status writeGrid(const Description& description, std::FILE* output, const char* outputName, Clash& clash,

@@ -15,12 +15,15 @@ namespace gridwright {
 Clash findFirstClash(const Description& description);
 
 // What drawing the whole description finds, by segment: the first combination error of each diagonal, and
-// the first cell where each straight segment replaces a quarter of an earlier diagonal.
+// the first cell where each straight segment replaces a quarter of an earlier diagonal; of each kind only
+// the first by segment up to a limit, and a count of the segments left out.
 struct DrawingFindings {
   std::vector<Clash> clashes;
   std::vector<Cut> cuts;
+  uint64_t unkeptClashes = 0;
+  uint64_t unkeptCuts = 0;
 };
-DrawingFindings findEveryClash(const Description& description);
+DrawingFindings findEveryClash(const Description& description, size_t clashLimit, size_t cutLimit);
 
 // Writes the grid file: width and height as 16-bit little-endian values, then the cells row by row, each
 // row written once it and the row below it are drawn and it is fixed. Stops writing at the first

@@ -59,6 +59,22 @@ TEST_F(ConfigTest, ShippedConfigGivesTheDefaults) {
   EXPECT_TRUE(engine->LogLines().empty());
 }
 
+// A NUL byte ends its line, not the file: the lines after it still count, and the log names the line.
+TEST_F(ConfigTest, ANulByteEndsItsLineOnly) {
+  using namespace std::string_literals;
+  engine->SetFile("game.cfg", "[system]\nScreenWidth=640\0garbage\nScreenHeight=480\n[data]\nMapTexture=t\0.png\n"
+                              "MapGrid=g.grid\n"s);
+  core = std::make_unique<GCore>();
+  GCoreTestAccess::LoadConfig(*core);
+  EXPECT_EQ(State("HGE_SCREENWIDTH"), "640");
+  EXPECT_EQ(State("HGE_SCREENHEIGHT"), "480");
+  EXPECT_EQ(core->mapTexture, "t");
+  EXPECT_EQ(core->mapGrid, "g.grid");
+  EXPECT_EQ(engine->LogLines(), (std::vector<std::string>{
+                                    "game.cfg: line 2 holds a NUL byte; the rest of that line is ignored",
+                                    "game.cfg: line 5 holds a NUL byte; the rest of that line is ignored"}));
+}
+
 TEST_F(ConfigTest, ScreenSettingsGoToTheEngineAsRead) {
   struct Case {
     const char* mode;

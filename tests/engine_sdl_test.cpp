@@ -592,7 +592,7 @@ class WindowEventsTest : public SdlEngineTest {
   void SetUp() override {
     SdlEngineTest::SetUp();
     hge->System_SetState(HGE_SCREENWIDTH, 320);
-    hge->System_SetState(HGE_SCREENHEIGHT, 200);
+    hge->System_SetState(HGE_SCREENHEIGHT, 240);
     hge->System_SetState(HGE_RESIZABLE, true);
     ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
     scriptedEngine = hge;
@@ -760,7 +760,22 @@ TEST_F(WindowEventsTest, DrawingAreaFollowsTheWindowsSizeFromTheNextFrame) {
     seenMouse.push_back(std::to_string(scriptedEngine->System_GetState(HGE_SCREENWIDTH)) + "x" +
                         std::to_string(scriptedEngine->System_GetState(HGE_SCREENHEIGHT)));
   });
-  EXPECT_EQ(seenMouse, (std::vector<std::string>{"320x200", "500x260", "500x260"}));
+  EXPECT_EQ(seenMouse, (std::vector<std::string>{"320x240", "500x260", "500x260"}));
+}
+
+// A window's drawing area is raised to 320 x 240, in a window and full screen alike.
+TEST_F(SdlEngineTest, ATinyWindowIsRaisedTo320By240) {
+  ScopedEnvironment environment{
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+  for (bool windowed : {true, false}) {
+    hge->System_SetState(HGE_SCREENWIDTH, 2);
+    hge->System_SetState(HGE_SCREENHEIGHT, 300);
+    hge->System_SetState(HGE_WINDOWED, windowed);
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    EXPECT_EQ(hge->System_GetState(HGE_SCREENWIDTH), 320);
+    EXPECT_EQ(hge->System_GetState(HGE_SCREENHEIGHT), 300);
+    hge->System_Shutdown();
+  }
 }
 
 }  // namespace

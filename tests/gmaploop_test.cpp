@@ -93,6 +93,38 @@ TEST_F(GMapLoopTest, PlaysADescriptionCompiledInMemoryOrAGridNamedOnTheCommandLi
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{7, 9}));
 }
 
+// A grid file longer than its header says still loads by the loader's rules, with a line in game.log; a
+// dungeon's object trailer is no such excess.
+TEST_F(GMapLoopTest, BytesBeyondTheHeaderAreLoggedAndIgnored) {
+  using namespace std::string_literals;
+  const std::string trailer = "DLVO\x01\x01\x00\x00\x00\x01\x00\x00\x00\x02"s;
+  const struct {
+    std::string bytes;
+    std::vector<unsigned> tiles;
+    std::string line;  // empty: none
+  } cases[] = {
+      {GridBytes(2, 1, {7, 9}), {7, 9}, ""},
+      {GridBytes(2, 1, {7, 9}) + "xyz", {7, 9},
+       "other.grid: the file holds 3 bytes more than its 2 x 1 header says; they are ignored"},
+      {GridBytes(0, 0) + std::string(10, '\0'), {},
+       "other.grid: the header gives a 0 x 0 grid, yet 10 more bytes follow; the map is empty"},
+      {GridBytes(2, 1, {7, 9}) + trailer, {7, 9}, ""},
+      {GridBytes(2, 1, {7, 9}) + trailer + "!!", {7, 9},
+       "other.grid: the file holds 2 bytes more than its 2 x 1 header says; they are ignored"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    core.reset();
+    WriteFile("other.grid", c.bytes);
+    Start("other.grid");
+    EXPECT_EQ(Tiles(Map()), c.tiles);
+    std::vector<std::string> expected;
+    if (!c.line.empty()) expected.push_back(c.line);
+    EXPECT_EQ(engine->LogLines(), expected);
+    engine->ClearRecords();
+  }
+}
+
 struct StartFailure {
   const char* name;
   const char* file;  // written under the scratch directory unless empty
@@ -283,6 +315,91 @@ TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {
     ASSERT_FALSE(Loop().Loading()) << "frame " << i;
   }
   EXPECT_EQ(Map().GetWidth(), 30u);
+}
+
+TEST_F(GMapLoopTest, ASaveThatIsClosedLoadsAtOnceAndPermissionsAloneDoNot) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  engine->SetFrameState({.keys = {}, .delta = 0.01f});
+  const std::uint64_t before = Loop().ReloadsDone();
+  WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
+  float simulated = 0.0f;
+  for (int frame = 0; frame < 5000 && Loop().ReloadsDone() == before; ++frame) {
+    GCore::FrameFunc();
+    simulated += 0.01f;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(Tiles(Map()), kCorner);
+  EXPECT_LT(simulated, Loop().heldOpenQuiet) << "the closed save waited for quiet";
+
+  std::filesystem::permissions(scratch / "level.txt", std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  engine->SetFrameState({.keys = {}, .delta = 0.1f});
+  for (int i = 0; i < 30; ++i) {
+    GCore::FrameFunc();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Loop().ReloadsDone(), before + 1) << "a map that loaded is loaded again for its permissions";
+}
+
+TEST_F(GMapLoopTest, AfterAFailedLoadAChangeOfPermissionsIsAReload) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  WriteFile("level.txt", "6 3\n0 0 3 1\n");
+  FramesUntilReloaded();
+  ASSERT_NE(Loop().Error(), "");
+  std::filesystem::permissions(scratch / "level.txt", std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "level.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)");
+}
+
+TEST_F(GMapLoopTest, AFileHeldOpenLoadsAfterAQuietSecondAndOnlyWhenItsLastLineEnds) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  std::FILE* writer = std::fopen((scratch / "level.txt").c_str(), "w");
+  ASSERT_NE(writer, nullptr);
+  std::fputs("8 6\n0 0 5 0", writer);
+  std::fflush(writer);
+  const std::uint64_t before = Loop().ReloadsDone();
+  engine->SetFrameState({.keys = {}, .delta = 0.1f});
+  for (int i = 0; i < 5; ++i) {
+    GCore::FrameFunc();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(Loop().ReloadsDone(), before) << "a file held open loaded before a quiet second";
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kFalling) << "a line still being written was loaded";
+  EXPECT_EQ(Loop().Error(), "");
+
+  std::fputs(" 5 5\n", writer);
+  std::fclose(writer);
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kCorner);
+}
+
+TEST_F(GMapLoopTest, ALoadThatSawTheFileChangeIsDroppedAndTheNextOneTaken) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  const std::string path = (scratch / "level.txt").string();
+  engine->HoldFile(path);
+  WriteFile("level.txt", "8 6\n0 0 5 0\n");
+  engine->SetFrameState({.keys = {}, .delta = 0.01f});
+  for (int i = 0; i < 2000 && !Loop().Loading(); ++i) {
+    GCore::FrameFunc();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(Loop().Loading());
+  // The load has looked at the file and waits for its bytes once this pause is over.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The file changes again while the load reads it: what it read is no whole version of the file.
+  WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
+  engine->ReleaseFile(path, "8 6\n0 0 5 0 5 5\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kFalling);
+  EXPECT_EQ(Loop().Error(), "");
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kCorner);
 }
 
 // The grid is held by the engine, so its load waits until the test hands it over: the loading screen

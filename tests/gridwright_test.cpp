@@ -344,13 +344,16 @@ TEST_F(GridwrightTest, FullDiskIsReported) {
   }
 }
 
-// A grid file that could be written only in part is emptied, never left with a header that promises more.
-TEST_F(GridwrightTest, PartlyWrittenGridIsEmptied) {
+// A grid file that could be written only in part never takes the old grid's place: the old one stays
+// whole, and no part of the new one is left beside it.
+TEST_F(GridwrightTest, PartlyWrittenGridKeepsTheOldOne) {
+  writeFile(Output(), gridBytes(2, 1, "21 20"));
   writeFile(Input(), "100 100\n0 0 99 0\n");
   RunResult result = Run({Input().string(), Output().string()}, 4096);
   EXPECT_EQ(result.status, 10);
   EXPECT_EQ(result.err, "ERROR: cannot write grid file " + Output().string() + ": File too large\n");
-  EXPECT_EQ(fs::file_size(Output()), 0u);
+  EXPECT_EQ(readFile(Output()), gridBytes(2, 1, "21 20"));
+  EXPECT_EQ(Names(), (std::set<std::string>{"map.grid", "map.txt", "stderr", "stdout"}));
 }
 
 TEST_F(GridwrightTest, UnreadableDescription) {
@@ -403,7 +406,8 @@ std::string largeDescription(unsigned width, unsigned height) {
   return description;
 }
 
-// Killed at any point, gridwright leaves the old grid or the whole new one, and no other file.
+// Killed at any point, gridwright leaves the old grid or the whole new one, and no other file; a SIGKILL
+// between linking its hidden file and renaming it may leave that file, which the next run removes.
 TEST_F(GridwrightTest, KilledRunLeavesNoPartialGrid) {
   writeFile(Input(), largeDescription(4000, 4000));
   ASSERT_EQ(Run({Input().string(), (dir / "whole.grid").string()}).status, 0);
@@ -422,9 +426,13 @@ TEST_F(GridwrightTest, KilledRunLeavesNoPartialGrid) {
       const std::string left = readFile(Output());
       EXPECT_TRUE(left == old || left == whole) << "signal " << signal << " after " << written << " bytes: "
                                                 << left.size() << " bytes left";
-      EXPECT_EQ(Names(), names) << "signal " << signal << " after " << written << " bytes";
+      std::set<std::string> left_names = Names();
+      if (signal == SIGKILL) std::erase_if(left_names, [](const std::string& n) { return n.rfind(".map.grid.", 0) == 0; });
+      EXPECT_EQ(left_names, names) << "signal " << signal << " after " << written << " bytes";
     }
   }
+  ASSERT_EQ(Compile("2 1\n").status, 0);
+  EXPECT_EQ(Names(), names) << "a killed run's hidden file outlived the next run";
 }
 
 // Two runs writing one grid file at once leave one of the two whole grids.
@@ -610,6 +618,41 @@ TEST_F(ReportCaseTest, StopsAfter100Errors) {
   EXPECT_EQ(lines[0], "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)");
   EXPECT_EQ(lines[99], "map.txt:101: ERROR: wrong line direction from (0, 0) to (3, 1)");
   EXPECT_EQ(lines[100], "map.txt: stopped after 100 errors; 29 more errors and 1 more warnings not shown");
+}
+
+// Warnings have a cap of their own: the first 100 by line are shown, the rest counted; a warning before the
+// 100th error is shown, one after it counted with the errors. Drawing findings count the same way.
+TEST_F(ReportCaseTest, StopsAfter100Warnings) {
+  const struct {
+    std::string description;
+    int status;
+    std::vector<std::pair<size_t, std::string>> lines;  // index and text; the first is the count
+  } cases[] = {
+      {"8 6\n" + [] { std::string s; for (int i = 0; i < 150; ++i) s += "3 3\n"; return s; }(), 0,
+       {{101, ""},
+        {0, "map.txt:2: warning: a polyline of one point draws nothing"},
+        {99, "map.txt:101: warning: a polyline of one point draws nothing"},
+        {100, "map.txt: stopped after 100 warnings; 50 more warnings not shown"}}},
+      // 150 diagonals, each drawn over the passage before it, then 120 straights cutting a diagonal.
+      {"400 6\n" + [] {
+         std::string s;
+         for (int i = 0; i < 150; ++i) s += std::to_string(2 * i) + " 1 " + std::to_string(2 * i + 1) + " 1\n";
+         for (int i = 0; i < 150; ++i) s += std::to_string(2 * i) + " 0 " + std::to_string(2 * i + 4) + " 2\n";
+         return s;
+       }(), 1,
+       {{201, ""},
+        {0, "map.txt:152: ERROR: invalid surface combination at (0, 1): new=18, old=1"},
+        {200, "map.txt: stopped after 100 errors; 50 more errors not shown"}}},
+  };
+  for (const auto& c : cases) {
+    RunResult result = Report(c.description);
+    EXPECT_EQ(result.status, c.status);
+    std::vector<std::string> lines;
+    std::istringstream err(result.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.lines[0].first) << result.err.substr(0, 2000);
+    for (size_t i = 1; i < c.lines.size(); ++i) EXPECT_EQ(lines[c.lines[i].first], c.lines[i].second);
+  }
 }
 
 // Every error of the default mode's table comes first in the report, with the same status and message.

@@ -168,6 +168,8 @@ bool EngineBase::FindIniValue(const char* section, const char* name, std::string
   if (!ini) {
     std::string text;
     ini = ReadFile(states.iniFile.c_str(), text) ? IniFile::Parse(text) : IniFile();
+    for (std::size_t line : ini->NulLines())
+      System_Log("%s: line %zu holds a NUL byte; the rest of that line is ignored", states.iniFile.c_str(), line);
   }
   const std::string* found = ini->Find(section, name);
   if (found) value = *found;

@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "hge_sdl.h"
@@ -14,6 +15,10 @@ namespace {
 
 // Larger sizes are a configuration mistake, and would ask for gigabytes of pixels offscreen.
 constexpr int kMaxScreenSize = 16384;
+// A window's drawing area is at least this large: scaling a few pixels up to a window or a desktop
+// costs a software renderer gigabytes a frame and shows nothing worth it.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 240;
 // Without vsync the loop waits so as not to run faster than this.
 constexpr int kPacedFramesPerSecond = 60;
 
@@ -61,14 +66,17 @@ void SdlEngine::System_SetState(hgeStringState state, const char* value) {
   if (state == HGE_TITLE && window) SDL_SetWindowTitle(window, states.title.c_str());
 }
 
-// Setting the log file starts it empty; log lines go nowhere when it cannot be opened.
+// Setting the log file starts it empty; log lines go nowhere when it cannot be opened. Only a regular
+// file is a log: the open does not block (a pipe with no reader would hold the game before its window
+// opens), and anything else is refused, with one line on standard error since there is no log to say it.
 void SdlEngine::OpenLog() {
   if (log) std::fclose(log);
-  if (states.logFile.empty() || !logFileUsed) {
-    log = nullptr;
-    return;
-  }
-  log = std::fopen(ResolvePath(states.logFile, GameFile::kLog).c_str(), "w");
+  log = nullptr;
+  if (states.logFile.empty() || !logFileUsed) return;
+  const std::string path = ResolvePath(states.logFile, GameFile::kLog);
+  std::string refusal;
+  log = OpenLogFile(path, refusal);
+  if (!log) std::fprintf(stderr, "Cannot write %s: %s; the game goes on without a log\n", path.c_str(), refusal.c_str());
 }
 
 void SdlEngine::WriteLogLine(const std::string& line) {
@@ -110,6 +118,8 @@ bool SdlEngine::OpenWindow() {
     SDL_SetError("no display available (SDL found only its \"%s\" video driver)", SDL_GetCurrentVideoDriver());
     return Fail();
   }
+  states.screenWidth = std::max(states.screenWidth, kMinWindowWidth);
+  states.screenHeight = std::max(states.screenHeight, kMinWindowHeight);
   windowedRect = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                   states.screenWidth, states.screenHeight};
   const Uint32 flags = states.resizable ? SDL_WINDOW_RESIZABLE : 0;

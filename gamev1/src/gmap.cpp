@@ -70,7 +70,7 @@ void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
   if (!ReadU16(file, width) || !ReadU16(file, height)) throw GException(kShortGrid);
   Allocate(width, height);
   ReadCells(file, progress);
-  ReadObjects(file);
+  CountExtraBytes(file, ReadObjects(file));
 }
 
 // A grid of the same size keeps its cell array: filling committed pages is several times cheaper than
@@ -79,6 +79,7 @@ void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8
   if (objectsPlaced) RemoveDungeonObjects();
   objects.clear();
   const std::size_t count = static_cast<std::size_t>(width) * height;
+  extraBytes = 0;
   if (cells && count == static_cast<std::size_t>(gridWidth) * gridHeight) {
     gridWidth = width;
     gridHeight = height;
@@ -97,6 +98,7 @@ void GMap::SwapGrid(GMap& other) {
   std::swap(gridWidth, other.gridWidth);
   std::swap(gridHeight, other.gridHeight);
   std::swap(cells, other.cells);
+  std::swap(extraBytes, other.extraBytes);
   std::swap(objects, other.objects);
   PlaceObjects();
 }
@@ -131,6 +133,13 @@ void GMap::ReadCells(hgeFile& file, GLoadProgress* progress) {
   }
 }
 
+// What follows the cells (and a dungeon's object trailer) is never loaded, but a file larger than its header
+// says is worth a word: it may not be the grid its maker meant.
+void GMap::CountExtraBytes(const hgeFile& file, std::uint64_t trailerBytes) {
+  const std::uint64_t expected = 4 + static_cast<std::uint64_t>(gridWidth) * gridHeight + trailerBytes;
+  extraBytes = file.Size() > expected ? file.Size() - expected : 0;
+}
+
 // Cell number first onwards, in row-major order, as the cells of a grid file come.
 void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count) {
   if (count == 0) return;
@@ -145,6 +154,7 @@ void GMap::Clear() {
   if (objectsPlaced) RemoveDungeonObjects();
   objects.clear();
   cells.reset();
+  extraBytes = 0;
   gridHeight = 0;
   gridWidth = 0;
 }

@@ -77,6 +77,10 @@ class GMap {
   // Releases the grid: 0 x 0, no cells, no objects; the dungeon objects placed on it are destroyed.
   void Clear();
 
+  // Bytes the last grid file held after its cells (a dungeon's object trailer not counted): 0 for a file
+  // whose size its header gives exactly, or for a grid not read from a file.
+  std::uint64_t ExtraBytes() const { return extraBytes; }
+
   std::uint32_t GetWidth() const { return gridWidth; }
   std::uint32_t GetHeight() const { return gridHeight; }
   // The cell at column x, row y; asserts that both lie inside the grid.
@@ -137,12 +141,14 @@ class GMap {
 
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(hgeFile& file, GLoadProgress* progress);
+  void CountExtraBytes(const hgeFile& file, std::uint64_t trailerBytes);
   void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
 
   // --- gmapobjects.cpp
 
-  // Reads the object trailer after the cells, if the file has one. Throws GException for a bad one.
-  void ReadObjects(hgeFile& file);
+  // Reads the object trailer after the cells, if the file has one, and returns its size in bytes (0 for
+  // none). Throws GException for a bad one.
+  std::uint64_t ReadObjects(hgeFile& file);
 
   // --- gdungeonatlas.cpp: the pictures of the dungeon pieces and objects
 
@@ -155,6 +161,7 @@ class GMap {
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
   std::unique_ptr<GCell[], FreeCells> cells;
+  std::uint64_t extraBytes = 0;
   std::vector<dungeon::MapObject> objects;
   // Whether PlaceObjects put objects on the cells, which must then go before the cells do.
   bool objectsPlaced = false;

@@ -16,10 +16,13 @@
 namespace gridwright {
 namespace {
 
-const Diagnostic* firstError(const Diagnostics& diagnostics) {
-  for (const Diagnostic& d : diagnostics)
-    if (d.kind == Diagnostic::kError) return &d;
-  return nullptr;
+const Diagnostic* firstError(const Diagnostics& diagnostics) { return diagnostics.FirstError(); }
+
+// A report of the one diagnostic alone.
+Diagnostics Only(const Diagnostic& diagnostic) {
+  Diagnostics only;
+  only.push_back(diagnostic);
+  return only;
 }
 
 // The grid's rows, coded one after another from the top; each is handed to a sink as it is done, and
@@ -169,11 +172,10 @@ Status compileDungeon(PieceReader& reader, const char* firstPiece, size_t firstL
   std::string failure;
   if (description.sized) failure = writeDungeonGrid(description, output, outputName, diagnostics);
   if (!failure.empty()) diagnostics.push_back({Diagnostic::kError, kWriteError, 0, 0, failure});
-  sortDiagnostics(diagnostics);
   const Diagnostic* first = firstError(diagnostics);
   errorLine = first ? first->line : 0;
   message = options.allErrors ? formatDiagnostics(inputName, diagnostics)
-            : first           ? formatDiagnostics(inputName, Diagnostics{*first})
+            : first           ? formatDiagnostics(inputName, Only(*first))
                               : std::string();
   if (first) return first->status;
   if (objects)

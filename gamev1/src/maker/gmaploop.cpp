@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "gfilestamp.h"
 #include "hge.h"
 #include "hgefont.h"
 
@@ -50,24 +51,42 @@ void GMapLoop::Begin(const std::string& mapGrid) {
   StartLoad();
 }
 
-void GMapLoop::StartLoad() {
+void GMapLoop::StartLoad(bool heldOpen) {
   done = false;
   progress.percent = 0;
   progress.cancel = false;
   failure.reset();
-  worker = std::thread([this] {
-    // The grid swapped out last is loaded into again: an edit of the same size then reuses its cells.
-    std::unique_ptr<GMap> map = retired ? std::move(retired) : std::make_unique<GMap>();
-    try {
-      source->Load(*map, &progress);
-      loaded = std::move(map);
-    } catch (const GException& e) {
-      failure = e;
-    } catch (const std::exception& e) {
-      failure.emplace(e.what());
-    }
-    done.store(true, std::memory_order_release);
-  });
+  unsettled = Unsettled::kNo;
+  worker = std::thread([this, heldOpen] { LoadInWorker(heldOpen); });
+}
+
+// Loads the file once, and judges whether what was read is the whole file: its size and time the same
+// after the read as before it, and a description held open by a writer ending at a line end.
+void GMapLoop::LoadInWorker(bool heldOpen) {
+  const std::string disk = source->DiskPath();
+  const GFileStamp before = GFileStamp::Of(disk);
+  // The grid swapped out last is loaded into again: an edit of the same size then reuses its cells.
+  std::unique_ptr<GMap> map = retired ? std::move(retired) : std::make_unique<GMap>();
+  try {
+    source->Load(*map, &progress);
+    loaded = std::move(map);
+  } catch (const GException& e) {
+    failure = e;
+  } catch (const std::exception& e) {
+    failure.emplace(e.what());
+  }
+  if (!progress.cancel.load(std::memory_order_relaxed) && GFileStamp::Of(disk) != before)
+    unsettled = Unsettled::kChanged;
+  else if (heldOpen && loaded && source->IsDescription() && !GEndsWithLineEnd(disk))
+    unsettled = Unsettled::kUnfinished;
+  if (unsettled != Unsettled::kNo && loaded) {
+    retired = std::move(loaded);
+    failure.reset();
+  } else if (unsettled != Unsettled::kNo) {
+    failure.reset();
+    retired = std::move(map);
+  }
+  done.store(true, std::memory_order_release);
 }
 
 bool GMapLoop::WaitFor(double seconds) const {
@@ -80,15 +99,19 @@ bool GMapLoop::WaitFor(double seconds) const {
 }
 
 bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const std::function<bool()>& quit) {
-  if (!WaitFor(loadingScreenAfter)) {
-    loadingFont = font();
-    quitRequested = quit;
-    if (!RunLoadingScreen()) {
-      Stop();
-      return false;
+  for (;;) {
+    if (!WaitFor(loadingScreenAfter)) {
+      if (!loadingFont) loadingFont = font();
+      quitRequested = quit;
+      if (!RunLoadingScreen()) {
+        Stop();
+        return false;
+      }
     }
+    worker.join();
+    if (unsettled != Unsettled::kChanged) break;
+    StartLoad();  // the file changed while it was read: read it again
   }
-  worker.join();
   if (failure) {
     const GException thrown = *failure;
     failure.reset();
@@ -96,6 +119,7 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
     if (const std::string explained = source->Explain(); hge && !explained.empty()) hge->System_Log("%s", explained.c_str());
     throw thrown;
   }
+  LogOddity(*loaded);
   map.SwapGrid(*loaded);
   loaded.reset();
   return true;
@@ -143,29 +167,57 @@ void GMapLoop::DrawLoading() const {
 
 void GMapLoop::Update(GMap& map, float dt) {
   if (!source) return;
-  if (worker.joinable() && done.load(std::memory_order_acquire)) {
-    worker.join();
-    ++reloadsDone;
-    if (loaded) {
-      map.SwapGrid(*loaded);
-      retired = std::move(loaded);
-      error.clear();
-    } else {
-      error = source->Describe(*failure);
-      if (hge) hge->System_Log("%s", error.c_str());
-    }
+  TakeLoad(map);
+  TakeChanges(dt);
+  if (loadWanted && !worker.joinable()) {
+    loadWanted = false;
+    StartLoad(loadHeldOpen);
   }
-  sincePoll += dt;
-  if (sincePoll < pollInterval) return;
-  sincePoll = 0.0f;
-  // A change counts once a whole interval has passed without another, so that a file still being
-  // written is not read half-way.
-  if (watch->Changed()) {
-    changePending = true;
-  } else if (changePending && !worker.joinable()) {
-    changePending = false;
-    StartLoad();
+}
+
+// A finished load: swapped in, kept as the error to show, or dropped.
+void GMapLoop::TakeLoad(GMap& map) {
+  if (!worker.joinable() || !done.load(std::memory_order_acquire)) return;
+  worker.join();
+  ++reloadsDone;
+  if (unsettled == Unsettled::kChanged) {
+    // A writer is at work: its close, or a quiet second, brings the next load.
+    writerActive = true;
+    quietFor = 0.0f;
+  } else if (unsettled == Unsettled::kUnfinished) {
+    // Nothing more to do until the writer changes the file again.
+  } else if (loaded) {
+    LogOddity(*loaded);
+    map.SwapGrid(*loaded);
+    retired = std::move(loaded);
+    error.clear();
+  } else {
+    error = source->Describe(*failure);
+    if (hge) hge->System_Log("%s", error.c_str());
   }
+}
+
+void GMapLoop::TakeChanges(float dt) {
+  const GFileWatch::Changes changes = watch->Take();
+  if (changes.written || (changes.attributes && !error.empty())) {
+    loadWanted = true;
+    loadHeldOpen = false;
+    writerActive = false;
+  }
+  if (changes.writing) {
+    writerActive = true;
+    quietFor = 0.0f;
+  } else if (writerActive && (quietFor += dt) >= heldOpenQuiet) {
+    writerActive = false;
+    loadWanted = true;
+    // Without a change queue, a close cannot be seen: no file counts as held then.
+    loadHeldOpen = watch->Queued();
+  }
+}
+
+void GMapLoop::LogOddity(const GMap& map) const {
+  const std::string line = source->Oddity(map);
+  if (!line.empty() && hge) hge->System_Log("%s", line.c_str());
 }
 
 void GMapLoop::Draw(hgeFont* font) const {

@@ -100,5 +100,14 @@ std::string GMapSource::Explain() const {
   return holds + " bytes, a " + grid + " and " + std::to_string(size - whole) + " bytes after it";
 }
 
+std::string GMapSource::Oddity(const GMap& map) const {
+  const std::uint64_t extra = map.ExtraBytes();
+  if (extra == 0) return {};
+  if (map.GetWidth() == 0 && map.GetHeight() == 0)
+    return name + ": the header gives a 0 x 0 grid, yet " + std::to_string(extra) + " more bytes follow; the map is empty";
+  return name + ": the file holds " + std::to_string(extra) + " bytes more than its " + std::to_string(map.GetWidth()) +
+         " x " + std::to_string(map.GetHeight()) + " header says; they are ignored";
+}
+
 // The file the engine reads for the path, by its rule, so that the watch sees the same file.
 std::string GMapSource::DiskPath() const { return delvora::ProgramPath(path); }
