@@ -1,9 +1,10 @@
 // game_bench.cpp -- grid loading against a plain read, and a frame's cost on a small against a huge map
 //
 // Each measurement is compared with a baseline taken in the same run, so the ratios hold on a busy
-// machine: (a) loading an 8192 x 8192 grid file through the engine against reading it into as many
-// 8-byte cells by hand; (b) one frame update and draw on a 100 x 100 map against the same on
-// 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array.
+// machine: (a) loading a 16384 x 16384 grid file through the engine against reading it on one thread
+// into a plainly allocated array of as many 8-byte cells; (b) one frame update and draw on a 100 x 100
+// map against the same on 16384 x 16384; (c) the memory that loading an 8192 x 8192 grid takes at its
+// peak against its cell array.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,7 @@ std::uint64_t ReadByHand(const std::string& path) {
 void Report(const char* what, const char* measured, double time, const char* baseline, double base,
             double target) {
   const double ratio = time / base;
-  std::printf("%s\n  %-34s %10.3f ms\n  %-34s %10.3f ms\n  ratio %.3f (target <= %.1f) %s\n", what, measured,
+  std::printf("%s\n  %-34s %10.3f ms\n  %-34s %10.3f ms\n  ratio %.3f (target <= %.2f) %s\n", what, measured,
               time * 1e3, baseline, base * 1e3, ratio, target, ratio <= target ? "ok" : "ABOVE TARGET");
 }
 
@@ -79,11 +80,11 @@ void BenchLoad(const std::string& path) {
     load = std::min(load, Fastest(1, [&] {
                       GMap map;
                       map.LoadGrid(path);
-                      sink += map.GetTile(8191, 8191);
+                      sink += map.GetTile(map.GetWidth() - 1, map.GetHeight() - 1);
                     }));
   }
-  Report("(a) loading an 8192 x 8192 grid", "GMap::LoadGrid", load, "read and fill 8-byte cells by hand", base,
-         1.2);
+  Report("(a) loading a 16384 x 16384 grid", "GMap::LoadGrid", load, "one thread, calloc'd 8-byte cells", base,
+         0.35);
   if (sink == 0xFFFFFFFF) std::puts("");
 }
 
@@ -173,11 +174,13 @@ void BenchFrame() {
 }  // namespace
 
 int main() {
-  const std::string grid =
-      (std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()) + ".grid")).string();
-  WriteGrid(grid, 8192, 8192);
-  BenchLoad(grid);
+  const auto temp = std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()));
+  const std::string big = temp.string() + "-16k.grid", grid = temp.string() + ".grid";
+  WriteGrid(big, 16384, 16384);
+  BenchLoad(big);
+  std::filesystem::remove(big);
   BenchFrame();
+  WriteGrid(grid, 8192, 8192);
   BenchLoadMemory(grid);
   std::filesystem::remove(grid);
   return 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gassert.h"
+#include "gcells.h"
 #include "gcore.h"
 #include "gexception.h"
 #include "gobject.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr char kShortGrid[] = "Cannot read grid dimentions";
 constexpr char kCancelled[] = "Grid loading cancelled";
-// Cells are read in blocks of this many bytes rather than one library call per byte.
-constexpr std::size_t kReadBlock = 64 * 1024;
 
 // Reads one little-endian 16-bit value; false when the file ends first.
 bool ReadU16(hgeFile& file, std::uint32_t& value) {
@@ -98,7 +97,7 @@ void GMap::SwapGrid(GMap& other) {
 void GMap::Allocate(std::uint32_t width, std::uint32_t height) {
   const std::size_t count = static_cast<std::size_t>(width) * height;
   if (count != 0) {
-    cells.reset(static_cast<GCell*>(std::calloc(count, sizeof(GCell))));
+    cells = GAllocateCells(count);
     if (!cells) {
       const std::string size = std::to_string(width) + " x " + std::to_string(height);
       throw GException(("Not enough memory for a grid of " + size + " cells").c_str());
@@ -108,18 +107,13 @@ void GMap::Allocate(std::uint32_t width, std::uint32_t height) {
   gridHeight = height;
 }
 
+// The cells come in row-major order, as GetCell lays them out.
 void GMap::ReadCells(hgeFile& file, GLoadProgress* progress) {
-  unsigned char block[kReadBlock];
   const std::uint64_t total = static_cast<std::uint64_t>(gridWidth) * gridHeight;
-  std::uint64_t done = 0;
-  while (done < total) {
-    if (progress && progress->cancel.load(std::memory_order_relaxed)) throw GException(kCancelled);
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(total - done, kReadBlock));
-    const std::size_t got = file.Read(block, wanted);
-    StoreTiles(done, block, got);
-    if (got < wanted) throw GException(kShortGrid);
-    done += got;
-    if (progress) progress->percent.store(static_cast<std::uint32_t>(done * 100 / total), std::memory_order_relaxed);
+  switch (GFillCells(file, cells.get(), total, progress)) {
+    case GFillEnd::Whole: return;
+    case GFillEnd::Short: throw GException(kShortGrid);
+    case GFillEnd::Cancelled: throw GException(kCancelled);
   }
 }
 

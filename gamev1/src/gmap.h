@@ -3,7 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -27,6 +27,14 @@ class GMapObjectVisitor {
 // Opens a file the game reads (a grid, a description) through the engine, by its path rule; null when it
 // cannot be opened or is not a regular file. Safe on a loading thread while the game object lives.
 std::unique_ptr<hgeFile> GOpenFile(const std::string& path);
+
+// Gives a cell array back to the system the way it was taken: freed, or unmapped when it is a mapping of
+// its own of that many bytes (gcells.cpp).
+struct GCellRelease {
+  std::size_t mapped = 0;
+  void operator()(GCell* cells) const;
+};
+using GCellArray = std::unique_ptr<GCell[], GCellRelease>;
 
 // Follows a grid load from another thread, and lets that thread stop it.
 struct GLoadProgress {
@@ -92,10 +100,6 @@ class GMap {
   void ForEachObject(std::uint32_t x, std::uint32_t y, GMapObjectVisitor& visitor) const;
 
  private:
-  struct FreeCells {
-    void operator()(GCell* cells) const { std::free(cells); }
-  };
-
   // --- gmap.cpp
 
   void Allocate(std::uint32_t width, std::uint32_t height);
@@ -104,7 +108,7 @@ class GMap {
 
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
-  std::unique_ptr<GCell[], FreeCells> cells;
+  GCellArray cells;
   // Set by LoadTexture (gmaprender.cpp), kept for the map's whole life.
   HTEXTURE texture = 0;
   std::unique_ptr<hgeQuad[]> tileQuads;
