@@ -1,10 +1,6 @@
 // compiler.cpp -- reads the whole description, then draws, fixes and writes the grid file row by row
 #include "compiler.h"
 
-#include <stdio_ext.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <new>
 
 #include "compiler_internal.h"
@@ -15,26 +11,15 @@
 namespace gridwright {
 namespace {
 
-bool isRegularFile(std::FILE* stream) {
-  struct stat info {};
-  int fd = fileno(stream);
-  return fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Throws away what was written to a regular file, buffered or not, leaving it empty.
-void emptyOutput(std::FILE* output) {
-  __fpurge(output);
-  if (ftruncate(fileno(output), 0) == 0) std::rewind(output);
-}
-
-Status compileDescription(const Description& description, std::FILE* output, const char* outputName,
-                          std::string& message, uint64_t& errorLine, const Options& options) {
-  bool canEmpty = isRegularFile(output);
+Status compileDescription(const Description& description, GridOutput& output, std::string& message,
+                          uint64_t& errorLine, const Options& options) {
+  bool canEmpty = output.CanDiscard();
   // Only a diagonal can meet a cell that is not empty. Such an error must be known before writing to an
   // output that cannot be emptied again, and before reporting an error that ended the reading.
   bool mayClash = description.diagonals > 0;
   if (description.stopStatus != kOk || (mayClash && (!canEmpty || options.checkFirst))) {
-    Clash clash = findFirstClash(description);
+    Clash clash = findFirstClash(description, &output);
+    if (output.Stopped()) return stoppedCompile(message);
     if (clash.found) {
       message = clash.Message();
       errorLine = description.LineOf(clash.segment);
@@ -47,13 +32,13 @@ Status compileDescription(const Description& description, std::FILE* output, con
     }
   }
   Clash clash;
-  Status status = writeGrid(description, output, outputName, clash, message);
+  Status status = writeGrid(description, output, clash, message);
   if (clash.found) {
     message = clash.Message();
     errorLine = description.LineOf(clash.segment);
     status = kCombinationError;
   }
-  if (status != kOk && canEmpty) emptyOutput(output);
+  if (status != kOk && canEmpty) output.Discard();
   return status;
 }
 
@@ -80,12 +65,12 @@ void addDrawingFindings(const Description& description, Diagnostics& diagnostics
 }
 
 // compileGrid with every error and warning gathered into report.
-Status compileReporting(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
-                        std::string& report, uint64_t& errorLine, const Options& options) {
+Status compileReporting(std::FILE* input, GridOutput& output, const char* inputName, std::string& report,
+                        uint64_t& errorLine, const Options& options) {
   Diagnostics diagnostics;
   Description description;
   std::string message;
-  Status status = readDescription(input, inputName, options.maxCells, description, message, &diagnostics);
+  Status status = readDescription(input, inputName, options.maxCells, description, message, &diagnostics, &output);
   if (status != kOk)
     diagnostics.push_back({Diagnostic::kError, status, description.stopLine, 0, message});
   else
@@ -98,7 +83,7 @@ Status compileReporting(std::FILE* input, std::FILE* output, const char* inputNa
     break;
   }
   if (status == kOk) {
-    status = compileDescription(description, output, outputName, message, errorLine, options);
+    status = compileDescription(description, output, message, errorLine, options);
     if (status != kOk) diagnostics.push_back({Diagnostic::kError, status, errorLine, 0, message});
   }
   report = formatDiagnostics(inputName, diagnostics);
@@ -107,21 +92,32 @@ Status compileReporting(std::FILE* input, std::FILE* output, const char* inputNa
 
 }  // namespace
 
-Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
-                   std::string& message, uint64_t& errorLine, const Options& options) {
+Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
+                   uint64_t& errorLine, const Options& options) {
   errorLine = 0;
   try {
-    if (options.allErrors) return compileReporting(input, output, inputName, outputName, message, errorLine, options);
+    if (options.allErrors) return compileReporting(input, output, inputName, message, errorLine, options);
     Description description;
-    Status status = readDescription(input, inputName, options.maxCells, description, message);
+    Status status = readDescription(input, inputName, options.maxCells, description, message, nullptr, &output);
+    if (output.Stopped()) return stoppedCompile(message);
     if (status != kOk) errorLine = description.stopLine;
-    return status == kOk ? compileDescription(description, output, outputName, message, errorLine, options)
-                         : status;
+    return status == kOk ? compileDescription(description, output, message, errorLine, options) : status;
   } catch (const std::bad_alloc&) {
     message = formatText("ERROR: not enough memory to compile %s\n", inputName);
-    if (isRegularFile(output)) emptyOutput(output);
+    if (output.CanDiscard()) output.Discard();
     return kSizeError;
   }
+}
+
+Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                   std::string& message, uint64_t& errorLine, const Options& options) {
+  GridFile file(output, outputName);
+  return compileGrid(input, file, inputName, message, errorLine, options);
+}
+
+Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
+                   uint64_t& errorLine) {
+  return compileGrid(input, output, inputName, message, errorLine, Options{});
 }
 
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "grid_output.h"
 #include "status.h"
 
 namespace gridwright {
@@ -23,5 +24,7 @@ Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, c
                    std::string& message, const Options& options);
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message, uint64_t& errorLine, const Options& options);
+Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
+                   uint64_t& errorLine, const Options& options);
 
 }  // namespace gridwright

@@ -213,7 +213,7 @@ uint64_t Description::LineOf(uint32_t segment) const {
 }
 
 Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
-                       std::string& message, Diagnostics* diagnostics) {
+                       std::string& message, Diagnostics* diagnostics, GridOutput* output) {
   description = Description();
   PieceReader reader(input);
   PieceWarnings pieceWarnings;
@@ -230,6 +230,7 @@ Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCell
   Status status = checkGridSize(width, height, lineBuf, length, maxCells, message);
   if (status != kOk) return status;
   description.stopLine = 0;
+  if (output && !output->Accept(uint32_t(width), uint32_t(height), message)) return kSizeError;
   description.gridWidth = uint32_t(width);
   description.gridHeight = uint32_t(height);
   if (diagnostics && (width == 0 || height == 0))
@@ -237,7 +238,7 @@ Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCell
         Diagnostic::kWarning, kOk, description, 1,
         formatText("warning: the grid is %u x %u: it has no cells\n", uint32_t(width), uint32_t(height))));
   std::string& stopMessage = description.stopMessage;
-  while (status == kOk && (length = reader.Next(lineBuf)) > 0) {
+  while (status == kOk && !(output && output->Stopped()) && (length = reader.Next(lineBuf)) > 0) {
     if (diagnostics) pieceWarnings.Check(description, lineBuf, length, reader.PieceLine(), *diagnostics);
     status = readPolyline(description, lineBuf, length, reader.PieceLine(), stopMessage, diagnostics);
     if (status != kOk) description.stopLine = reader.PieceLine();

@@ -18,6 +18,8 @@ enum Status : int {
   kSizeError = 8,
   kReadError = 9,
   kWriteError = 10,
+  // Never the program's own: a compile in memory that its caller stopped (GridOutput::Stopped).
+  kStopped = 11,
 };
 
 // The largest width or height that a grid file can hold.

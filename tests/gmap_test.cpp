@@ -17,6 +17,7 @@
 
 #include "game_fixture.h"
 #include "gexception.h"
+#include "gmapsize.h"
 
 // A grid too large for this machine must come back as an error, not end the process.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
@@ -233,15 +234,18 @@ TEST_F(GMapTest, CellsSpanningManyReadBlocksLandInRowMajorOrder) {
   }
 }
 
-// 65535 x 65535 cells of 8 bytes is more than this machine can give; where it can, the short file
-// is the error. Either way the map is consistent and the run ends with a message.
+// 65535 x 65535 cells of 8 bytes need 32 GiB. Where the machine has less, the header alone is enough to
+// refuse the grid, with what it needs against what the machine has; where it has more, the short file is
+// the error. Either way the map is consistent and the run ends with a message.
 TEST_F(GMapTest, GridTooLargeForMemoryIsAnError) {
   const std::string error = Load(GridBytes(65535, 65535, {5}));
-  ASSERT_NE(error, "");
-  if (error.rfind("Not enough memory", 0) == 0) {
-    EXPECT_THAT(error, StartsWith("Not enough memory for a grid of 65535 x 65535 cells\r\n"));
+  if (GMachineMemory() < (std::uint64_t{32} << 30)) {
+    EXPECT_THAT(error, StartsWith("A 65535 x 65535 map needs 32 GiB; this machine has "));
     EXPECT_EQ(map.GetWidth(), 0u);
     EXPECT_EQ(map.GetHeight(), 0u);
+  } else if (error.rfind("Not enough memory", 0) == 0) {
+    EXPECT_THAT(error, StartsWith("Not enough memory for a grid of 65535 x 65535 cells\r\n"));
+    EXPECT_EQ(map.GetWidth(), 0u);
   } else {
     EXPECT_THAT(error, StartsWith("Cannot read grid dimentions"));
     EXPECT_EQ(map.GetTile(0, 0), 5u);

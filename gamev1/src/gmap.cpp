@@ -12,6 +12,7 @@
 #include "gcells.h"
 #include "gcore.h"
 #include "gexception.h"
+#include "gmapsize.h"
 #include "gobject.h"
 
 namespace {
@@ -67,6 +68,8 @@ void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   if (!ReadU16(file, width) || !ReadU16(file, height)) throw GException(kShortGrid);
+  const std::string tooLarge = GGridTooLarge(width, height);
+  if (!tooLarge.empty()) throw GException(tooLarge.c_str());
   Allocate(width, height);
   ReadCells(file, progress);
 }
@@ -74,16 +77,20 @@ void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
 // A grid of the same size keeps its cell array: filling committed pages is several times cheaper than
 // having the system hand out and zero a fresh array, and a reload of an edited map rarely changes size.
 void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles) {
+  if (!PrepareCells(width, height)) throw GException(GNoMemoryFor(width, height).c_str());
+  StoreTiles(0, tiles, static_cast<std::size_t>(width) * height);
+}
+
+bool GMap::PrepareCells(std::uint32_t width, std::uint32_t height) {
   const std::size_t count = static_cast<std::size_t>(width) * height;
-  if (cells && count == static_cast<std::size_t>(gridWidth) * gridHeight) {
-    gridWidth = width;
-    gridHeight = height;
-    for (std::size_t i = 0; i < count; ++i) cells[i] = GCell{tiles[i], 0};
-    return;
+  if (!cells || count != static_cast<std::size_t>(gridWidth) * gridHeight) {
+    Clear();
+    if (count != 0) cells = GAllocateCells(count);
+    if (count != 0 && !cells) return false;
   }
-  Clear();
-  Allocate(width, height);
-  StoreTiles(0, tiles, count);
+  gridWidth = width;
+  gridHeight = height;
+  return true;
 }
 
 void GMap::SwapGrid(GMap& other) {
@@ -95,16 +102,8 @@ void GMap::SwapGrid(GMap& other) {
 // Fresh cells hold tile 0 and no objects. The zeroed pages of a large grid are only committed as
 // they are written, and an allocation the system refuses is reported rather than crashing.
 void GMap::Allocate(std::uint32_t width, std::uint32_t height) {
-  const std::size_t count = static_cast<std::size_t>(width) * height;
-  if (count != 0) {
-    cells = GAllocateCells(count);
-    if (!cells) {
-      const std::string size = std::to_string(width) + " x " + std::to_string(height);
-      throw GException(("Not enough memory for a grid of " + size + " cells").c_str());
-    }
-  }
-  gridWidth = width;
-  gridHeight = height;
+  Clear();
+  if (!PrepareCells(width, height)) throw GException(GNoMemoryFor(width, height).c_str());
 }
 
 // The cells come in row-major order, as GetCell lays them out.
@@ -122,7 +121,7 @@ void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_
   if (count == 0) return;
   GCell* cell = &GetCell(static_cast<std::uint32_t>(first % gridWidth), static_cast<std::uint32_t>(first / gridWidth));
   G_ASSERT(first + count <= static_cast<std::uint64_t>(gridWidth) * gridHeight);
-  for (std::size_t i = 0; i < count; ++i) cell[i].tile = tiles[i];
+  for (std::size_t i = 0; i < count; ++i) cell[i] = GCell{tiles[i], 0};
 }
 
 // A grid with no columns or no rows holds no cell array but still has a size to forget.

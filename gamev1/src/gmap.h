@@ -67,6 +67,12 @@ class GMap {
   // Takes width x height tile codes, row by row, as a grid file's cells would be read; every cell
   // then holds no object. A cell array of the same size is reused.
   void LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles);
+  // Makes the grid width x height for StoreTiles to fill: a cell array of the same size is kept as it
+  // is, any other replaced by fresh cells. False when the system refuses the memory: the map is then
+  // empty.
+  bool PrepareCells(std::uint32_t width, std::uint32_t height);
+  // Stores count tile codes from cell number first on, in row-major order, each cell with no object.
+  void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
   // Exchanges the grids of the two maps, cells and size; atlases and tile quads stay where they are.
   void SwapGrid(GMap& other);
   // Releases the grid: 0 x 0, no cells.
@@ -104,7 +110,6 @@ class GMap {
 
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(hgeFile& file, GLoadProgress* progress);
-  void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
 
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
