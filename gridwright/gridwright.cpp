@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "compiler.h"
@@ -42,27 +41,27 @@ int fail(int status, const std::string& message) {
 }
 
 constexpr delvora::OptionHelp kOptions[] = {
-    {"--all-errors", "report every error and warning of the description, each with its line (first argument only)"},
+    {"--all-errors", nullptr, "report every error and warning of the description, each with its line"},
 };
 
+// Arguments after the two file names are ignored, as they always have been.
 constexpr delvora::ProgramHelp kHelp = {
     "gridwright", "[--all-errors] <map description file (input)> <grid file (output)>",
-    "Compiles a map description, a text file of passages, into the grid file the game loads.", kOptions};
+    "Compiles a map description, a text file of passages, into the grid file the game loads.", kOptions,
+    delvora::kAnyOperands};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace gridwright;
-  if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
-  // Options come before the two file names; without one every argument reads as it always has.
-  int first = 1;
-  bool allErrors = false;
-  if (argc > first && std::strcmp(argv[first], "--all-errors") == 0) allErrors = true, ++first;
-  if (argc - first < 2)
+  delvora::CommandLine line;
+  if (const auto status = delvora::ReadCommandLine(argc, argv, kHelp, line)) return *status;
+  const bool allErrors = line.Has("--all-errors");
+  if (line.operands.size() < 2)
     return fail(kUsageError, formatText("Usage: %s <map description file (input)> <grid file (output)>\n\n",
                                         argc > 0 ? argv[0] : "gridwright"));
-  const char* inputName = argv[first];
-  const char* outputName = argv[first + 1];
+  const char* inputName = line.operands[0].c_str();
+  const char* outputName = line.operands[1].c_str();
   std::FILE* input = std::fopen(inputName, "r");
   if (!input) return fail(kInputOpenError, formatText("ERROR: cannot open input file %s\n\n", inputName));
   if (isSameFile(input, outputName))

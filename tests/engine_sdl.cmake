@@ -1,5 +1,6 @@
 # engine_sdl.cmake -- the SDL2 backend: key table, INI and log on disk, offscreen pixels; a window under Xvfb
-delvora_test(engine_sdl_test SOURCES engine_sdl_test.cpp LIBS delvora_engine_sdl)
+# The drag is checked on the game's own mouse handling, fed by the SDL engine's events.
+delvora_test(engine_sdl_test SOURCES engine_sdl_test.cpp LIBS delvora_engine_sdl delvora_game)
 
 # A real window opens, is seen by the X server with its title, and closes when the frame callback quits.
 add_executable(engine_window_check engine_window_check.cpp)

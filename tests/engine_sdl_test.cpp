@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "gplayerinput.h"
 #include "hge_sdl.h"
 #include "key_table.h"
 #include "program_dir.h"
@@ -688,10 +689,11 @@ SDL_Event MouseMotion(int x, int y) {
   return event;
 }
 
-SDL_Event Wheel(int notches, bool flipped = false) {
+SDL_Event Wheel(int notches, bool flipped = false, int tilt = 0) {
   SDL_Event event{};
   event.type = SDL_MOUSEWHEEL;
   event.wheel.y = notches;
+  event.wheel.x = tilt;
   event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
   return event;
 }
@@ -734,6 +736,56 @@ TEST_F(WindowEventsTest, AnIdleFrameIsDrawnAgainOnlyAfterTheWindowNeedsIt) {
   EXPECT_EQ(drawnBefore, (std::vector<unsigned long>{first, first + 1, first + 1, first + 2, first + 2, first + 3,
                                                      first + 3}));
 }
+
+TEST_F(WindowEventsTest, TheWheelsTiltCountsNotchesToTheRight) {
+  seenMouse.clear();
+  RunFrames({{Wheel(0, false, 2), Wheel(0, false, -1), Wheel(1, true, 3)}, {}}, [] {
+    seenMouse.push_back(std::to_string(scriptedEngine->Input_GetMouseWheelX()));
+  });
+  EXPECT_EQ(seenMouse, (std::vector<std::string>{"-2", "0", "0"}));
+}
+
+// A press and a move of the cursor polled in one frame, in either order: the drag starts where the
+// button went down, so the grabbed point stays under the cursor; a move before the press is no drag.
+struct DragCase {
+  const char* name;
+  std::vector<std::vector<SDL_Event>> frames;
+  std::vector<std::string> centres;  // per frame, and one frame more
+};
+
+class DragTest : public WindowEventsTest, public ::testing::WithParamInterface<DragCase> {};
+
+GPlayerInput dragInput;
+float dragX = 0, dragY = 0;
+
+TEST_P(DragTest, TheGrabbedPointStaysUnderTheCursor) {
+  dragInput = GPlayerInput();
+  dragX = dragY = 50;
+  seenMouse.clear();
+  RunFrames(GetParam().frames, [] {
+    dragInput.Update(scriptedEngine, &dragX, &dragY);
+    seenMouse.push_back(std::to_string(dragX).substr(0, 5) + "," + std::to_string(dragY).substr(0, 5));
+  });
+  EXPECT_EQ(seenMouse, GetParam().centres);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragTest,
+    ::testing::Values(
+        DragCase{"PressThenMoveInOneFrame",
+                 {{MouseButton(SDL_MOUSEBUTTONDOWN, 200, 100), MouseMotion(136, 164)},
+                  {MouseMotion(72, 100), MouseButton(SDL_MOUSEBUTTONUP, 72, 100)}},
+                 {"51.00,49.00", "52.00,50.00", "52.00,50.00"}},
+        DragCase{"MoveThenPressInOneFrame",
+                 {{MouseMotion(136, 164), MouseButton(SDL_MOUSEBUTTONDOWN, 200, 100)},
+                  {MouseMotion(72, 100), MouseButton(SDL_MOUSEBUTTONUP, 72, 100)}},
+                 {"50.00,50.00", "52.00,50.00", "52.00,50.00"}},
+        DragCase{"ReleaseAndPressAgainInOneFrame",
+                 {{MouseButton(SDL_MOUSEBUTTONDOWN, 200, 100)},
+                  {MouseButton(SDL_MOUSEBUTTONUP, 200, 100), MouseMotion(10, 10),
+                   MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), MouseMotion(-54, 10)}},
+                 {"50.00,50.00", "51.00,50.00", "51.00,50.00"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowEventsTest, DrawingAreaFollowsTheWindowsSizeFromTheNextFrame) {
   SDL_Event resized{};

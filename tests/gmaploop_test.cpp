@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnFromTheNextFrameAroundTheClampedCentre) {
+TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnAroundTheClampedCentreUntilTheChosenOneFitsAgain) {
   WriteFile("level.txt", "40 40\n0 0 39 0\n");
   Start("level.txt");
   GCoreTestAccess::CenterX(*core) = 30.0f;
@@ -132,6 +132,13 @@ TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnFromTheNextFrameAroundTheClampedC
   // 800 x 600 pixels on 8 x 6 cells: the centre is clamped as far right and down as it goes.
   EXPECT_NEAR(GCoreTestAccess::CenterX(*core), 8 - 6.26f, 1e-4);
   EXPECT_NEAR(GCoreTestAccess::CenterY(*core), 6 - 4.6975f, 1e-4);
+
+  // The map grown back (the smaller one was a typo in the size line) shows the chosen place again.
+  WriteFile("level.txt", "40 40\n0 0 39 0\n");
+  FramesUntilReloaded();
+  GCore::FrameFunc();
+  EXPECT_FLOAT_EQ(GCoreTestAccess::CenterX(*core), 30.0f);
+  EXPECT_FLOAT_EQ(GCoreTestAccess::CenterY(*core), 20.0f);
 }
 
 TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {

@@ -573,11 +573,13 @@ TEST_P(ErrorCaseTest, FirstOfAllErrorsIsTheDefaultOne) {
 }
 
 // The option is read only in front of the file names; elsewhere the arguments mean what they always have.
-TEST_F(GridwrightTest, AllErrorsOnlyFirst) {
+// The option is read wherever it stands; the two file names are still needed.
+TEST_F(GridwrightTest, AllErrorsAnywhere) {
   writeFile(Input(), "8 6\n0 0 3 1\n0 0 9 0\n");
   RunResult result = Run({Input().string(), Output().string(), "--all-errors"});
   EXPECT_EQ(result.status, 6);
-  EXPECT_EQ(result.err, "ERROR: wrong line direction from (0, 0) to (3, 1)\n");
+  EXPECT_EQ(result.err, Input().string() + ":2: ERROR: wrong line direction from (0, 0) to (3, 1)\n" +
+                            Input().string() + ":3: ERROR: point (9, 0) on line 3 is outside the 8 x 6 grid\n");
   result = Run({"--all-errors", Input().string()});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err.rfind("Usage: ", 0), 0u);

@@ -170,7 +170,7 @@ TEST_F(MapPreview, ErrorsLeaveNoPicture) {
   const Case cases[] = {
       {{}, "ERROR: expected <grid file> [<tile atlas>] <out.png> [--scale N]"},
       {{good}, "ERROR: expected <grid file>"},
-      {{good, ATLAS, out, "extra"}, "ERROR: expected <grid file>"},
+      {{good, ATLAS, out, "extra"}, "ERROR: too many arguments: extra\nUsage: mappreview "},
       {{good, ATLAS, out, "--scale"}, "ERROR: --scale needs a number"},
       {{good, ATLAS, out, "--scale", "0"}, "ERROR: --scale takes a whole number from 1 to 64, not \"0\""},
       {{good, ATLAS, out, "--scale", "2x"}, "ERROR: --scale takes a whole number from 1 to 64, not \"2x\""},

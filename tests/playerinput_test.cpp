@@ -64,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {Mouse(400, 300, true), Mouse(390, 301, true), Mouse(384, 302, true), Mouse(384, 302, false)},
                    50.25f, 49.96875f},
         CameraCase{"PressAfterTheCursorMovedIsNoDrag", 50, 50, {Mouse(10, 10, false), Mouse(400, 300, true)}, 50, 50},
+        // The cursor moved on after the press, before the frame: the drag starts at the press.
+        CameraCase{"DragStartsWhereThePressWas", 50, 50,
+                   {{.keys = {HGEK_LBUTTON}, .mouseX = 336, .mouseY = 332, .pressX = 400, .pressY = 300},
+                    Mouse(272, 300, true)},
+                   52, 50},
         CameraCase{"MovesWithoutTheButtonAreNoDrag", 50, 50, {Mouse(400, 300, false), Mouse(100, 100, false)}, 50, 50},
         CameraCase{"ReleaseEndsTheDrag", 50, 50,
                    {Mouse(400, 300, true), Mouse(336, 300, true), Mouse(200, 300, false), Mouse(0, 300, false)}, 51,
@@ -74,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         CameraCase{"ShiftWheelScrollsLeftAndRight", 50, 50,
                    {Mouse(0, 0, false, 1, {HGEK_SHIFT}), Mouse(0, 0, false, -3, {HGEK_SHIFT})}, 52, 50},
         CameraCase{"WheelStopsAtTheEdge", 50, 5, {Mouse(0, 0, false, 5)}, 50, 4.6975f},
+        CameraCase{"TiltScrollsLeftAndRight", 50, 50, {{.keys = {}, .wheelX = 3}, {.keys = {}, .wheelX = -1}}, 52, 50},
         CameraCase{"KeysStillScroll", 50, 50, {{.keys = {HGEK_LEFT}, .delta = 0.2f}}, 49, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -134,6 +140,23 @@ TEST_F(PlayerInputTest, ResizedScreenIsClampedAndFilledFromTheNextFrame) {
   GCore::RenderFunc();
   EXPECT_EQ(engine->Quads().size(), 17u * 13u);  // columns 0 to 16, rows 0 to 12
   EXPECT_THAT(engine->LogLines(), IsEmpty());
+}
+
+// Full screen and back: the clamp moves the drawn centre while the screen is large, and the centre the
+// player chose comes back with the window. A move made meanwhile is a new choice.
+TEST_F(PlayerInputTest, FullScreenAndBackKeepsTheChosenCentre) {
+  Center(8.26f, 50);
+  ASSERT_TRUE(Frames({{}}));
+  EXPECT_FLOAT_EQ(X(), 8.26f);
+  ASSERT_TRUE(Frames({{.keys = {}, .screenWidth = 1920, .screenHeight = 1080}}));
+  EXPECT_FLOAT_EQ(X(), 15.01f);
+  ASSERT_TRUE(Frames({{.keys = {}, .screenWidth = 800, .screenHeight = 600}}));
+  EXPECT_FLOAT_EQ(X(), 8.26f);
+  EXPECT_FLOAT_EQ(Y(), 50);
+
+  ASSERT_TRUE(Frames({{.keys = {}, .screenWidth = 1920, .screenHeight = 1080}, {.keys = {HGEK_RIGHT}, .delta = 0.2f},
+                      {.keys = {}, .screenWidth = 800, .screenHeight = 600}}));
+  EXPECT_FLOAT_EQ(X(), 16.01f);
 }
 
 }  // namespace

@@ -178,8 +178,13 @@ class HGE {
   virtual bool Input_KeyDown(int key) = 0;
   // Where the mouse cursor was last seen, in pixels of the drawing area.
   virtual void Input_GetMousePos(float* x, float* y) = 0;
+  // Where the cursor was when the left button last went down since the previous frame: the start of
+  // a drag, however far the cursor moved before the frame. Where the cursor is now when it did not.
+  virtual void Input_GetMousePressPos(float* x, float* y) = 0;
   // Notches the wheel turned since the previous frame: positive away from the user, negative towards.
   virtual int Input_GetMouseWheel() = 0;
+  // Notches the wheel was tilted since the previous frame: positive to the right, negative to the left.
+  virtual int Input_GetMouseWheelX() = 0;
 
   // Begins a frame on a cleared target. Only target 0, the screen, exists.
   virtual bool Gfx_BeginScene(HTARGET target = 0) = 0;

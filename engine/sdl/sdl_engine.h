@@ -36,7 +36,9 @@ class SdlEngine final : public EngineBase {
   bool Input_GetKeyState(int key) override;
   bool Input_KeyDown(int key) override;
   void Input_GetMousePos(float* x, float* y) override;
+  void Input_GetMousePressPos(float* x, float* y) override;
   int Input_GetMouseWheel() override { return wheel; }
+  int Input_GetMouseWheelX() override { return wheelX; }
   bool Gfx_BeginScene(HTARGET target = 0) override;
   void Gfx_EndScene() override;
   void Gfx_RenderQuad(const hgeQuad* quad) override;
@@ -113,6 +115,11 @@ class SdlEngine final : public EngineBase {
   float mouseX = 0.0f;
   float mouseY = 0.0f;
   int wheel = 0;
+  int wheelX = 0;
+  // Where the left button went down in this frame's events, if it did.
+  bool pressedLeft = false;
+  float pressX = 0.0f;
+  float pressY = 0.0f;
   std::string snapshotPath;
   float delta = 0.0f;
   int fps = 0;

@@ -33,6 +33,8 @@ bool SdlEngine::PumpEvents() {
   pressed.fill(false);
   touched.fill(false);
   wheel = 0;
+  wheelX = 0;
+  pressedLeft = false;
   bool open = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event, open);
@@ -69,14 +71,22 @@ void SdlEngine::HandleEvent(const SDL_Event& event, bool& open) {
       if (event.type == SDL_MOUSEBUTTONDOWN) HoldMouseButtons(SDL_BUTTON(event.button.button), pressed);
       mouseX = static_cast<float>(event.button.x);
       mouseY = static_cast<float>(event.button.y);
+      if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+        pressedLeft = true;
+        pressX = mouseX;
+        pressY = mouseY;
+      }
       break;
     case SDL_MOUSEMOTION:
       mouseX = static_cast<float>(event.motion.x);
       mouseY = static_cast<float>(event.motion.y);
       break;
-    case SDL_MOUSEWHEEL:
-      wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+    case SDL_MOUSEWHEEL: {
+      const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      wheel += sign * event.wheel.y;
+      wheelX += sign * event.wheel.x;
       break;
+    }
     default:
       break;
   }
@@ -93,6 +103,11 @@ bool SdlEngine::Input_KeyDown(int key) {
 void SdlEngine::Input_GetMousePos(float* x, float* y) {
   if (x) *x = mouseX;
   if (y) *y = mouseY;
+}
+
+void SdlEngine::Input_GetMousePressPos(float* x, float* y) {
+  if (x) *x = pressedLeft ? pressX : mouseX;
+  if (y) *y = pressedLeft ? pressY : mouseY;
 }
 
 // --- Window size and mode ---

@@ -210,6 +210,12 @@ void RecordingEngine::Input_GetMousePos(float* x, float* y) {
   if (y) *y = frameState.mouseY;
 }
 
+void RecordingEngine::Input_GetMousePressPos(float* x, float* y) {
+  const bool pressed = frameState.pressX >= 0.0f && frameState.pressY >= 0.0f;
+  if (x) *x = pressed ? frameState.pressX : frameState.mouseX;
+  if (y) *y = pressed ? frameState.pressY : frameState.mouseY;
+}
+
 const char* RecordingEngine::System_Snapshot(const char* filename) {
   snapshotPath = filename ? filename : "";
   events.push_back("System_Snapshot " + snapshotPath);

@@ -30,7 +30,10 @@ struct ScriptedFrame {
   float delta = 1.0f / 60.0f;  // Timer_GetDelta
   int fps = 60;  // Timer_GetFPS
   float mouseX = 0.0f, mouseY = 0.0f;  // Input_GetMousePos
+  // Input_GetMousePressPos: where the left button went down in this frame; negative for where the mouse is.
+  float pressX = -1.0f, pressY = -1.0f;
   int wheel = 0;  // Input_GetMouseWheel
+  int wheelX = 0;  // Input_GetMouseWheelX
   // The window was resized to this drawing area before the frame (0: unchanged).
   int screenWidth = 0, screenHeight = 0;
 };
@@ -127,7 +130,9 @@ class RecordingEngine final : public EngineBase {
   bool Input_GetKeyState(int key) override;
   bool Input_KeyDown(int key) override;
   void Input_GetMousePos(float* x, float* y) override;
+  void Input_GetMousePressPos(float* x, float* y) override;
   int Input_GetMouseWheel() override { return frameState.wheel; }
+  int Input_GetMouseWheelX() override { return frameState.wheelX; }
   bool Gfx_BeginScene(HTARGET target = 0) override;
   void Gfx_EndScene() override;
   void Gfx_RenderQuad(const hgeQuad* quad) override;

@@ -126,6 +126,7 @@ bool GCore::IsActive(GControl control) const {
 bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
+  chosenCenter.BeginMoves(centerX, centerY);
   if (IsActive(MoveFast)) {
     // The far edges as targets; the clamp then brings the centre just inside them.
     const float farX = map ? static_cast<float>(map->GetWidth()) : 0.0f;
@@ -143,7 +144,9 @@ bool GCore::Update() {
   MoveByScreens();
   playerInput.Update(hge, &centerX, &centerY);
   if (map) mapLoop->Update(*map, dt);
+  chosenCenter.EndMoves(&centerX, &centerY);
   if (map) map->ClampCenter(&centerX, &centerY);
+  chosenCenter.Clamped(centerX, centerY);
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "gchosencenter.h"
 #include "gplayerinput.h"
 #include "hge.h"
 
@@ -92,8 +93,10 @@ class GCore {
   hgeFont* font = nullptr;
   GMap* map = nullptr;
   GPlayerInput playerInput;
+  // The centre drawn, always clamped between frames, and the one the player chose.
   float centerX = 0.0f;
   float centerY = 0.0f;
+  GChosenCenter chosenCenter;
   // The screen moves active in the previous frame, one bit per control from ScreenUp on.
   unsigned screenMovesHeld = 0;
   std::unique_ptr<GMapLoop> mapLoop;

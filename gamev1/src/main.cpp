@@ -17,7 +17,7 @@ constexpr delvora::ProgramHelp kHelp = {
     "Delvora, a top-down dungeon map scrolled with the keyboard. Settings are read from game.cfg.\n"
     "MAP, a grid file (.grid) or a map description, is played instead of the configured map and\n"
     "reloaded whenever it is saved.",
-    {}};
+    {}, 1};
 
 // A modal box captioned "Error"; where no box can be shown, the text goes to standard error.
 void ShowError(const char* text) {
@@ -28,24 +28,26 @@ void ShowError(const char* text) {
 
 // A map named on the command line is taken from the directory the game was started in: made absolute
 // here, it reaches the engine's path rule unchanged.
-int Play(int argc, char** argv) {
-  std::string mapPath;
-  if (argc > 1) {
-    std::error_code error;
-    mapPath = std::filesystem::absolute(argv[1], error).string();
-    if (error) mapPath = argv[1];
-  }
-  return argc > 1 ? GRunGame(&ShowError, argv[1], mapPath.c_str()) : GRunGame(&ShowError);
+int Play(const delvora::CommandLine& line) {
+  if (line.operands.empty()) return GRunGame(&ShowError);
+  const std::string& map = line.operands.front();
+  std::error_code error;
+  std::string mapPath = std::filesystem::absolute(map, error).string();
+  if (error) mapPath = map;
+  return GRunGame(&ShowError, map.c_str(), mapPath.c_str());
+}
+
+int Run(int argc, char** argv) {
+  delvora::CommandLine line;
+  if (const auto status = delvora::ReadCommandLine(argc, argv, kHelp, line)) return *status;
+  return Play(line);
 }
 
 }  // namespace
 
 #ifdef _WIN32
 #include <windows.h>
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Play(__argc, __argv); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return Run(__argc, __argv); }
 #else
-int main(int argc, char** argv) {
-  if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
-  return Play(argc, argv);
-}
+int main(int argc, char** argv) { return Run(argc, argv); }
 #endif

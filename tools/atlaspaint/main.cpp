@@ -1,19 +1,32 @@
 // main.cpp -- atlaspaint: writes the map's tile atlas, or the game's icon, as a PNG
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "atlaspaint.h"
 #include "pngfile.h"
+#include "program_options.h"
+
+namespace {
+
+constexpr delvora::OptionHelp kOptions[] = {
+    {"--icon", nullptr, "paint the game's icon instead of the tile atlas"},
+};
+
+constexpr delvora::ProgramHelp kHelp = {
+    "atlaspaint", "[--icon] <atlas or icon PNG (output)>",
+    "Paints the map's tile atlas, 4 columns and 6 rows of pieces, or the game's icon, into a PNG.", kOptions, 1};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  const bool icon = argc == 3 && std::strcmp(argv[1], "--icon") == 0;
-  if (argc != 2 && !icon) {
+  delvora::CommandLine line;
+  if (const auto status = delvora::ReadCommandLine(argc, argv, kHelp, line)) return *status;
+  if (line.operands.empty()) {
     std::fprintf(stderr, "Usage: %s [--icon] <atlas or icon PNG (output)>\n", argv[0]);
-    return 2;
+    return delvora::kUsageStatus;
   }
-  const char* path = argv[argc - 1];
-  const atlaspaint::Image image = icon ? atlaspaint::PaintIcon() : atlaspaint::PaintAtlas();
+  const char* path = line.operands.front().c_str();
+  const atlaspaint::Image image = line.Has("--icon") ? atlaspaint::PaintIcon() : atlaspaint::PaintAtlas();
   std::string error;
   if (!pngfile::SaveRgba(path, image.rgba.data(), image.width, image.height, error)) {
     std::fprintf(stderr, "ERROR: cannot write %s: %s\n", path, error.c_str());

@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "output_file.h"
 #include "pngfile.h"
+#include "program_options.h"
 
 namespace {
 
@@ -35,17 +37,17 @@ struct Options {
 };
 
 struct IntOption {
-  const char* name;
+  delvora::OptionHelp help;
   int Options::*field;
   int min, max;
 };
 
 const IntOption kIntOptions[] = {
-    {"--size", &Options::size, 4, 256},
-    {"--first", &Options::first, 0, 255},
-    {"--last", &Options::last, 0, 255},
-    {"--padding", &Options::padding, 1, 64},
-    {"--outline", &Options::outline, 0, 4},
+    {{"--size", "PX", "pixel size of the face (4 to 256, default 14)"}, &Options::size, 4, 256},
+    {{"--first", "CODE", "first byte value baked (0 to 255, default 32)"}, &Options::first, 0, 255},
+    {{"--last", "CODE", "last byte value baked (0 to 255, default 126)"}, &Options::last, 0, 255},
+    {{"--padding", "PX", "transparent pixels between glyphs (1 to 64, default 1)"}, &Options::padding, 1, 64},
+    {{"--outline", "PX", "width of the dark outline (0 to 4, default 1)"}, &Options::outline, 0, 4},
 };
 
 constexpr char kUsage[] =
@@ -73,30 +75,34 @@ bool ParseInt(const char* text, int min, int max, int* out) {
   return true;
 }
 
-Options ParseOptions(int argc, char** argv) {
-  Options options;
-  std::vector<std::string> positional;
-  for (int i = 1; i < argc; ++i) {
-    const IntOption* option = nullptr;
-    for (const IntOption& o : kIntOptions) {
-      if (std::strcmp(argv[i], o.name) == 0) option = &o;
+// The command line's table, read from the options' own.
+std::vector<delvora::OptionHelp> OptionTable() {
+  std::vector<delvora::OptionHelp> table;
+  for (const IntOption& option : kIntOptions) table.push_back(option.help);
+  return table;
+}
+
+// Reads the command line; a status when the program ends at once (--help, --version, a usage error).
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+  const std::vector<delvora::OptionHelp> table = OptionTable();
+  const delvora::ProgramHelp help = {
+      "fontbake", "[--size PX] [--first CODE] [--last CODE] [--padding PX] [--outline PX] FONT OUT.fnt",
+      "Renders a TrueType face into a glyph texture OUT.png and the font description file OUT.fnt.", table, 2};
+  delvora::CommandLine line;
+  if (const auto status = delvora::ReadCommandLine(argc, argv, help, line)) return status;
+  for (const IntOption& option : kIntOptions) {
+    if (!line.Has(option.help.name)) continue;
+    const std::optional<std::string> value = line.Value(option.help.name);
+    if (!value || !ParseInt(value->c_str(), option.min, option.max, &(options.*option.field))) {
+      Fail(std::string(option.help.name) + " needs a whole number from " + std::to_string(option.min) + " to " +
+           std::to_string(option.max));
     }
-    if (!option) {
-      if (argv[i][0] == '-' && argv[i][1] != '\0') Fail(std::string("unknown option ") + argv[i] + "\n" + kUsage);
-      positional.push_back(argv[i]);
-      continue;
-    }
-    if (i + 1 >= argc || !ParseInt(argv[i + 1], option->min, option->max, &(options.*option->field))) {
-      Fail(std::string(option->name) + " needs a whole number from " + std::to_string(option->min) + " to " +
-           std::to_string(option->max));
-    }
-    ++i;
   }
-  if (positional.size() != 2) Fail(kUsage);
+  if (line.operands.size() != 2) Fail(kUsage);
   if (options.first > options.last) Fail("--first is greater than --last");
-  options.fontPath = positional[0];
-  options.outPath = positional[1];
-  return options;
+  options.fontPath = line.operands[0];
+  options.outPath = line.operands[1];
+  return std::nullopt;
 }
 
 // Vertical extent of the pictures over the range: rows above and below the baseline.
@@ -264,7 +270,8 @@ int SheetWidth(const std::vector<Glyph>& glyphs, int padding) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = ParseOptions(argc, argv);
+  Options options;
+  if (const auto status = ParseOptions(argc, argv, options)) return *status;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&library) != 0) Fail("cannot start FreeType");

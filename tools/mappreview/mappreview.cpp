@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,14 @@ struct Failure {
 };
 
 constexpr delvora::OptionHelp kOptions[] = {
-    {"--scale N", "shrink the picture N times, each pixel the mean of N x N (1 to 64, default 1)"},
+    {"--scale", "N", "shrink the picture N times, each pixel the mean of N x N (1 to 64, default 1)"},
 };
 
 constexpr delvora::ProgramHelp kHelp = {
     "mappreview", "<grid file> [<tile atlas>] <out.png> [--scale N]",
     "Draws a whole map into a PNG picture through the game's own map drawing, offscreen.\n"
     "Without a tile atlas it uses the game's own data/tiles.png.",
-    kOptions};
+    kOptions, 3};
 
 struct Options {
   std::string grid, atlas, out;
@@ -71,18 +72,14 @@ int ParseScale(const std::string& text) {
   return value;
 }
 
-Options ParseArguments(int argc, char** argv) {
+Options ParseArguments(const delvora::CommandLine& line) {
   Options options;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (argument == "--scale") {
-      if (i + 1 == argc) throw Failure{"--scale needs a number"};
-      options.scale = ParseScale(argv[++i]);
-    } else {
-      files.push_back(argument);
-    }
+  if (line.Has("--scale")) {
+    const std::optional<std::string> scale = line.Value("--scale");
+    if (!scale) throw Failure{"--scale needs a number"};
+    options.scale = ParseScale(*scale);
   }
+  std::vector<std::string> files = line.operands;
   if (files.size() == 2) files.insert(files.begin() + 1, DefaultAtlas());
   if (files.size() != 3) {
     throw Failure{"expected <grid file> [<tile atlas>] <out.png> [--scale N]"};
@@ -225,9 +222,10 @@ void Preview(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = delvora::AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
+  delvora::CommandLine line;
+  if (const auto status = delvora::ReadCommandLine(argc, argv, kHelp, line)) return *status;
   try {
-    Preview(ParseArguments(argc, argv));
+    Preview(ParseArguments(line));
   } catch (const Failure& failure) {
     std::fprintf(stderr, "ERROR: %s\n", failure.text.c_str());
     return 1;

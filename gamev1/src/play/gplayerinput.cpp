@@ -6,12 +6,14 @@
 
 namespace {
 
-// A notch away from the player scrolls up, or left with Shift.
+// A notch away from the player scrolls up, or left with Shift; a tilt to the right scrolls right.
 void Wheel(HGE* hge, float* centerX, float* centerY) {
   const int notches = hge->Input_GetMouseWheel();
-  if (notches == 0) return;
-  float* axis = hge->Input_GetKeyState(HGEK_SHIFT) ? centerX : centerY;
-  *axis -= static_cast<float>(notches);
+  if (notches != 0) {
+    float* axis = hge->Input_GetKeyState(HGEK_SHIFT) ? centerX : centerY;
+    *axis -= static_cast<float>(notches);
+  }
+  *centerX += static_cast<float>(hge->Input_GetMouseWheelX());
 }
 
 }  // namespace
@@ -25,14 +27,18 @@ void GPlayerInput::Update(HGE* hge, float* centerX, float* centerY) {
   Wheel(hge, centerX, centerY);
 }
 
-// The centre moves against the cursor, a cell per 64 pixels. A press starts a drag afresh, also when
-// the button was let go and pressed again within one frame: the cursor's jump between the two is no
-// drag.
+// The centre moves against the cursor, a cell per 64 pixels. A press starts a drag afresh at the place
+// of the press, also when the button was let go and pressed again within one frame: the cursor's jump
+// between the two is no drag, but its move after the press in the same frame is.
 void GPlayerInput::Drag(HGE* hge, float* centerX, float* centerY) {
   float x = 0.0f, y = 0.0f;
   hge->Input_GetMousePos(&x, &y);
   const bool held = hge->Input_GetKeyState(HGEK_LBUTTON);
-  if (held && dragging && !hge->Input_KeyDown(HGEK_LBUTTON)) {
+  if (held && hge->Input_KeyDown(HGEK_LBUTTON)) {
+    hge->Input_GetMousePressPos(&lastX, &lastY);
+    dragging = true;
+  }
+  if (held && dragging) {
     *centerX -= (x - lastX) / GMap::cellSize;
     *centerY -= (y - lastY) / GMap::cellSize;
   }

@@ -9,7 +9,7 @@ class GPlayerInput {
   // Alt+Enter or F11 switches between the window and full screen; PrintScreen saves a screenshot. A
   // drag with the left button moves the camera centre (in cells) so that the map point under the
   // cursor stays under it; each notch of the wheel scrolls one cell up or down, or left or right with
-  // Shift. Runs before the centre is clamped.
+  // Shift, and each notch the wheel is tilted one cell left or right. Runs before the centre is clamped.
   void Update(HGE* hge, float* centerX, float* centerY);
 
  private:
