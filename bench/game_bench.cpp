@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "gcore.h"
@@ -22,6 +21,7 @@
 #include "gmap.h"
 #include "hgefont.h"
 #include "frame_timing.h"
+#include "peak_memory.h"
 #include "recording_engine.h"
 
 namespace {
@@ -88,43 +88,16 @@ void BenchLoad(const std::string& path) {
   if (sink == 0xFFFFFFFF) std::puts("");
 }
 
-// A line of /proc/self/status in KiB ("VmHWM", the peak resident size, or "VmRSS").
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == std::string(field) + ":" && status >> value) return value;
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
-
-// Loads the grid in a child process, whose peak resident size starts at its size when forked, and
-// compares what the load added at its peak with the cell array it had to make.
+// Loads the grid in a child process and compares what the load added at its peak with the cell array it
+// had to make.
 void BenchLoadMemory(const std::string& path) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) std::abort();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    double ratio = -1;
-    {
-      delvora::RecordingEngineRef engine;
-      const long before = StatusKiB("VmRSS");
-      GMap map;
-      map.LoadGrid(path);
-      const double cellKiB = double(map.GetWidth()) * map.GetHeight() * sizeof(GCell) / 1024;
-      ratio = (StatusKiB("VmHWM") - before) / cellKiB;
-    }
-    if (::write(pipeFds[1], &ratio, sizeof ratio) != sizeof ratio) ::_exit(1);
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  double ratio = -1;
-  const bool got = ::read(pipeFds[0], &ratio, sizeof ratio) == sizeof ratio;
-  ::close(pipeFds[0]);
-  ::waitpid(child, nullptr, 0);
-  if (!got) std::abort();
+  const double added = PeakAddedKiB([&] {
+    delvora::RecordingEngineRef engine;
+    GMap map;
+    map.LoadGrid(path);
+    return map.GetWidth() == 8192;
+  });
+  const double ratio = added / (8192.0 * 8192.0 * sizeof(GCell) / 1024);
   std::printf("(c) peak memory loading an 8192 x 8192 grid\n  ratio to its cell array %.3f (target <= 1.15) %s\n",
               ratio, ratio <= 1.15 ? "ok" : "ABOVE TARGET");
 }

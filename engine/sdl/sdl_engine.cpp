@@ -147,7 +147,7 @@ void SdlEngine::CloseDisplay() {
   FreeTextures();
   batch.Clear();
   shown.Clear();
-  redraw = true;
+  Redraw();
   inScene = false;
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
