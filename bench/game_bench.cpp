@@ -4,7 +4,8 @@
 // machine: (a) loading a 16384 x 16384 grid file through the engine against reading it on one thread
 // into a plainly allocated array of as many 8-byte cells; (b) one frame update and draw on a 100 x 100
 // map against the same on 16384 x 16384; (c) the memory that loading an 8192 x 8192 grid takes at its
-// peak against its cell array.
+// peak against its cell array; and one frame on a map with 10,000 dungeon objects against the same map
+// without.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "gcore_access.h"
 #include "gexception.h"
 #include "gmap.h"
+#include "gobject.h"
 #include "hgefont.h"
 #include "frame_timing.h"
 #include "peak_memory.h"
@@ -105,8 +107,9 @@ void BenchLoadMemory(const std::string& path) {
 // Frames on a map of width x height with the Right key held: update and draw as the engine's loop
 // calls them, text lines included. A huge grid is given by its header alone: the loader keeps its
 // size with zeroed cells, which is all drawing needs, and only the visible cells are touched.
-double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames) {
-  engine.SetFile("data\\map.grid", GridBytes(width, height, width * height <= 100 * 100));
+double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames,
+                 const std::string& trailer = "") {
+  engine.SetFile("data\\map.grid", GridBytes(width, height, width * height <= 1024 * 1024) + trailer);
   GCore core;
   GCoreTestAccess::LoadConfig(core);
   core.GetHGE()->System_Initiate();
@@ -118,7 +121,22 @@ double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uin
     map->LoadGrid("data\\map.grid");
   } catch (const GException&) {
   }
-  return FrameSeconds(engine, frames, 5);
+  map->PlaceObjects();
+  const double seconds = FrameSeconds(engine, frames, 5);
+  DestroyAllObjects();
+  return seconds;
+}
+
+// The trailer of count objects of every kind, spread over a width x height grid by a fixed stride.
+std::string ObjectTrailer(std::uint32_t width, std::uint32_t height, std::uint32_t count) {
+  std::string bytes = {'D', 'L', 'V', 'O', 1, char(count & 0xFF), char(count >> 8 & 0xFF), char(count >> 16 & 0xFF),
+                       char(count >> 24)};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t cell = (static_cast<std::uint64_t>(i) * 104729) % (static_cast<std::uint64_t>(width) * height);
+    const std::uint32_t x = static_cast<std::uint32_t>(cell % width), y = static_cast<std::uint32_t>(cell / width);
+    bytes += {char(x & 0xFF), char(x >> 8), char(y & 0xFF), char(y >> 8), char(i % 6)};
+  }
+  return bytes;
 }
 
 void BenchFrame() {
@@ -142,6 +160,16 @@ void BenchFrame() {
     huge = std::min(huge, FrameTime(*engine, 16384, 16384, kFrames));
   }
   Report("(b) one frame update and draw", "16384 x 16384 map", huge, "100 x 100 map", small, 1.2);
+
+  // Only the objects of the cells on the screen are drawn, found through the cells drawn anyway.
+  double none = 1e30;
+  double many = 1e30;
+  const std::string objects = ObjectTrailer(1024, 1024, 10000);
+  for (int round = 0; round < 3; ++round) {
+    none = std::min(none, FrameTime(*engine, 1024, 1024, kFrames));
+    many = std::min(many, FrameTime(*engine, 1024, 1024, kFrames, objects));
+  }
+  Report("(objects) one frame on a 1024 x 1024 dungeon map", "10,000 objects", many, "no objects", none, 1.1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "atlaspaint.h"
+#include "dungeon/atlas_slots.h"
 
 namespace {
 
@@ -50,11 +51,44 @@ std::vector<std::uint32_t> Expected(bool open, unsigned side) {
 
 constexpr unsigned kSides[] = {kLeft, kRight, kUp, kDown};
 
+// The alpha of texel (x, y) of atlas slot n.
+int Alpha(int slot, int x, int y) { return Atlas().Pixel(slot % 4 * kTile + x, slot / 4 * kTile + y)[3]; }
+
+// Every piece is opaque; the rows after them hold the objects' pictures.
 TEST(AtlasPaint, SizeAndOpacity) {
   const Image& atlas = Atlas();
   ASSERT_EQ(atlas.width, 256);
-  ASSERT_EQ(atlas.height, 384);
-  for (std::size_t i = 3; i < atlas.rgba.size(); i += 4) ASSERT_EQ(atlas.rgba[i], 255) << "texel " << i / 4;
+  ASSERT_EQ(atlas.height, dungeon::AtlasRows() * kTile);
+  ASSERT_GE(atlas.height, 384);
+  for (int slot = 0; slot < dungeon::PieceCount(); ++slot) {
+    for (int y = 0; y < kTile; ++y)
+      for (int x = 0; x < kTile; ++x) ASSERT_EQ(Alpha(slot, x, y), 255) << "slot " << slot << " texel " << x << "," << y;
+  }
+}
+
+// Each object stands solid in the middle of its picture, over a clear background that lets its cell's
+// piece show, with a clear border so that nothing bleeds into the next slot; no two look alike.
+TEST(AtlasPaint, ObjectsStandOnAClearBackground) {
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (int kind = 0; kind < dungeon::kObjectKinds; ++kind) {
+    const int slot = dungeon::ObjectSlot(static_cast<dungeon::ObjectKind>(kind));
+    EXPECT_EQ(Alpha(slot, kTile / 2, kTile / 2), 255) << "kind " << kind;
+    int clear = 0;
+    for (int i = 0; i < kTile; ++i) {
+      for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, kTile - 1}, std::pair{0, i}, std::pair{kTile - 1, i}}) {
+        EXPECT_EQ(Alpha(slot, x, y), 0) << "kind " << kind << " border texel " << x << "," << y;
+      }
+      for (int j = 0; j < kTile; ++j) clear += Alpha(slot, i, j) == 0;
+    }
+    EXPECT_GT(clear, kTile * kTile / 4) << "kind " << kind << " hides its cell";
+    std::vector<std::uint8_t> picture;
+    for (int y = 0; y < kTile; ++y) {
+      const std::uint8_t* row = Atlas().Pixel(slot % 4 * kTile, slot / 4 * kTile + y);
+      picture.insert(picture.end(), row, row + kTile * 4);
+    }
+    for (const auto& earlier : pictures) EXPECT_NE(picture, earlier) << "kind " << kind;
+    pictures.push_back(picture);
+  }
 }
 
 // Any two pieces whose facing sides agree join without a seam, since open sides all carry the same
@@ -176,12 +210,13 @@ TEST(AtlasPaintProgram, WritesThroughLinksPipesAndDevices) {
   ProgramRun linked = RunShell(program + "'" + (dir / "tiles.png").string() + "' 2>&1");
   EXPECT_EQ(linked.status, 0) << linked.output;
   EXPECT_TRUE(fs::is_symlink(dir / "tiles.png"));
-  EXPECT_EQ(PngSize(ReadFile(dir / "real.png")), std::make_pair(256u, 384u));
+  const auto size = std::make_pair(256u, static_cast<unsigned>(atlaspaint::AtlasHeight()));
+  EXPECT_EQ(PngSize(ReadFile(dir / "real.png")), size);
   EXPECT_EQ(ReadFile(dir / "tiles.png.tmp"), "mine");
 
   ProgramRun piped = RunShell(program + "/dev/stdout 2>/dev/null");
   EXPECT_EQ(piped.status, 0);
-  EXPECT_EQ(PngSize(piped.output), std::make_pair(256u, 384u));
+  EXPECT_EQ(PngSize(piped.output), size);
 
   ProgramRun full = RunShell(program + "/dev/full 2>&1");
   EXPECT_EQ(full.status, 1);

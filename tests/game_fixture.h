@@ -26,6 +26,23 @@ inline std::string GridBytes(std::uint32_t width, std::uint32_t height, const st
   return bytes;
 }
 
+// One object of a grid file's trailer: x, y, kind byte.
+struct TrailerObject {
+  int x, y, kind;
+};
+
+// The object trailer after a dungeon grid's cells: "DLVO", the version, the 32-bit count (the number of
+// objects unless given), then 16-bit x, 16-bit y and the kind byte of each object.
+inline std::string TrailerBytes(const std::vector<TrailerObject>& objects, int version = 1, long long count = -1) {
+  const std::uint32_t n = count < 0 ? static_cast<std::uint32_t>(objects.size()) : static_cast<std::uint32_t>(count);
+  std::string bytes = {'D', 'L', 'V', 'O', char(version), char(n & 0xFF), char(n >> 8 & 0xFF), char(n >> 16 & 0xFF),
+                       char(n >> 24)};
+  for (const TrailerObject& o : objects) {
+    bytes += {char(o.x & 0xFF), char(o.x >> 8), char(o.y & 0xFF), char(o.y >> 8), char(o.kind)};
+  }
+  return bytes;
+}
+
 // A grid of width x height whose cell (x, y) holds (x + y) % 24.
 inline std::string PatternGrid(std::uint32_t width, std::uint32_t height) {
   std::string bytes = GridBytes(width, height);

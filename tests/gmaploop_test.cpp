@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game_fixture.h"
+#include "gdungeonobject.h"
 #include "gmaploop.h"
 #include "hgefont.h"
 
@@ -116,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1"},
         StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt"},
         StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}"},
-        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"}),
+        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"},
+        StartFailure{"BadObjectTrailer", "bad.grid", GridBytes(1, 1, {0}) + TrailerBytes({{0, 0, 9}}),
+                     "Cannot read grid objects: object 1 has the unknown kind 9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnAroundTheClampedCentreUntilTheChosenOneFitsAgain) {
@@ -182,6 +185,34 @@ TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
   FramesUntilReloaded();
   EXPECT_EQ(Loop().Error(), "demo.grid: Cannot read grid dimentions");
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
+}
+
+// The objects of the played grid stand on their cells from the first frame; each reload replaces them,
+// and one whose trailer is bad keeps them with the map.
+TEST_F(GMapLoopTest, AReloadReplacesTheDungeonObjects) {
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{1, 1, 0}, {0, 1, 2}}));
+  Start("dungeon.grid");
+  auto kinds = [this] {
+    std::vector<int> found;
+    for (GObject* o : objectList) {
+      if (auto* d = dynamic_cast<GDungeonObject*>(o)) found.push_back(static_cast<int>(d->Kind()));
+    }
+    return found;
+  };
+  EXPECT_EQ(kinds(), (std::vector<int>{0, 2}));
+  EXPECT_NE(Map().GetCell(1, 1).headId, 0u);
+
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}));
+  FramesUntilReloaded();
+  EXPECT_EQ(kinds(), (std::vector<int>{5}));
+  EXPECT_EQ(Map().GetCell(1, 1).headId, 0u);
+
+  WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}, 7));
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "dungeon.grid: Cannot read grid objects: trailer version 7, this game reads version 1");
+  EXPECT_EQ(kinds(), (std::vector<int>{5}));
+  core.reset();
+  EXPECT_TRUE(kinds().empty()) << "the map's objects outlived it";
 }
 
 TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/atlas_slots.h"
 #include "pngfile.h"
 
 namespace {
@@ -68,14 +69,16 @@ class MapPreview : public ::testing::Test {
     return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(in), {})};
   }
 
-  // A grid file of width x height cells with the given codes, row by row.
-  fs::path Grid(const std::string& name, int width, int height, const std::vector<std::uint8_t>& cells) {
+  // A grid file of width x height cells with the given codes, row by row, and what follows them.
+  fs::path Grid(const std::string& name, int width, int height, const std::vector<std::uint8_t>& cells,
+                const std::string& after = "") {
     const fs::path path = dir / name;
     std::ofstream out(path, std::ios::binary);
     const unsigned char header[4] = {static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
                                      static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8)};
     out.write(reinterpret_cast<const char*>(header), 4);
     out.write(reinterpret_cast<const char*>(cells.data()), static_cast<std::streamsize>(cells.size()));
+    out << after;
     return path;
   }
 
@@ -103,6 +106,54 @@ TEST_F(MapPreview, EveryCellShowsItsAtlasPicture) {
         ASSERT_EQ(picture.At(left + x, top + y), atlas.At(code % 4 * 64 + x, code / 4 * 64 + y))
             << "cell " << cell % 40 << ", " << cell / 40 << " at " << x << ", " << y;
       }
+    }
+  }
+}
+
+// A dungeon grid's objects are drawn over their cells' pieces: from their pictures in the atlas, or as
+// a marker of their kind's colour, half a cell wide, with an atlas of the classic pieces only.
+TEST_F(MapPreview, DungeonObjectsStandOnTheirCells) {
+  // Three straights, a treasure (kind 2) on the middle one.
+  const std::string trailer("DLVO\x01\x01\x00\x00\x00\x01\x00\x00\x00\x02", 14);
+  const fs::path grid = Grid("dungeon.grid", 3, 1, {1, 1, 1}, trailer), out = dir / "dungeon.png";
+  Result result = Run({grid, ATLAS, out});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const Picture picture = Load(out);
+  SDL_Surface* loaded = IMG_Load(ATLAS);
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* atlas = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A in memory
+  SDL_FreeSurface(loaded);
+  const auto texel = [&](int slot, int x, int y) {
+    return static_cast<const std::uint8_t*>(atlas->pixels) + (slot / 4 * 64 + y) * atlas->pitch + (slot % 4 * 64 + x) * 4;
+  };
+  const int treasure = dungeon::ObjectSlot(dungeon::ObjectKind::Treasure);
+  int covered = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const std::uint8_t *piece = texel(1, x, y), *object = texel(treasure, x, y);
+      const std::uint32_t got = picture.At(64 + x, y);
+      covered += object[3] == 255;
+      for (int c = 0; c < 3; ++c) {
+        const int want = (object[c] * object[3] + piece[c] * (255 - object[3]) + 127) / 255;
+        ASSERT_NEAR(static_cast<int>(got >> (16 - 8 * c) & 0xFF), want, 2) << "at " << x << ", " << y << " channel " << c;
+      }
+      ASSERT_EQ(picture.At(x, y), picture.At(128 + x, y)) << "the cells beside the object differ at " << x << ", " << y;
+    }
+  }
+  EXPECT_GT(covered, 500);
+
+  std::vector<std::uint8_t> classic(static_cast<std::size_t>(256) * 384 * 4);
+  for (int y = 0; y < 384; ++y) std::copy_n(texel(0, 0, y), 256 * 4, &classic[static_cast<std::size_t>(y) * 256 * 4]);
+  SDL_FreeSurface(atlas);
+  std::string error;
+  ASSERT_TRUE(pngfile::SaveRgba((dir / "classic.png").string(), classic.data(), 256, 384, error)) << error;
+  result = Run({grid, (dir / "classic.png").string(), out});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const Picture marked = Load(out);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const bool marker = x >= 16 && x < 48 && y >= 16 && y < 48;
+      ASSERT_EQ(marked.At(64 + x, y), marker ? 0xFFD020 : marked.At(x, y)) << "at " << x << ", " << y;
     }
   }
 }

@@ -5,10 +5,14 @@
 #include <limits>
 #include <string>
 
+#include "dungeon/atlas_slots.h"
 #include "game_fixture.h"
+#include "gdungeonobject.h"
 #include "gexception.h"
 
 namespace {
+
+using dungeon::ObjectKind;
 
 // A game object on the recording engine with the given screen, a loaded map and texture.
 class MapRenderTest : public GameTest {
@@ -248,14 +252,82 @@ TEST_F(MapRenderTest, UnclampedCentreReadsOnlyCellsOfTheGrid) {
   EXPECT_LE(Draw(-1e30f, 1e30f, false).size(), 100u * 100u);
 }
 
-TEST_F(MapRenderTest, CodesOutsideTheAtlasDrawNothing) {
-  Prepare(800, 600, GridBytes(13, 10, std::vector<int>(130, 24)));
+TEST_F(MapRenderTest, CodesNoPieceHasDrawNothing) {
+  ASSERT_LT(dungeon::PieceCount(), 256);
+  Prepare(800, 600, GridBytes(13, 10, std::vector<int>(130, dungeon::PieceCount())));
   map->GetCell(1, 0).tile = 3;
   map->GetCell(2, 0).tile = 0xFFFFFFFF;
   const auto quads = Draw(0, 0);
   ASSERT_EQ(quads.size(), 1u);
   EXPECT_EQ(quads[0].v[0].x, 64.0f);
   EXPECT_EQ(quads[0].v[0].tx, map->GetTileQuad(3)->v[0].tx);
+}
+
+// The texture coordinates of atlas slot n in a 256-texel-wide atlas of the given height.
+void ExpectSlot(const hgeQuad& quad, int slot, int atlasHeight) {
+  EXPECT_EQ(quad.v[0].tx, static_cast<float>(slot % 4 / 4.0)) << slot;
+  EXPECT_EQ(quad.v[2].tx, static_cast<float>((slot % 4 + 1) / 4.0)) << slot;
+  EXPECT_EQ(quad.v[0].ty, static_cast<float>(slot / 4 * 64.0 / atlasHeight)) << slot;
+  EXPECT_EQ(quad.v[2].ty, static_cast<float>((slot / 4 + 1) * 64.0 / atlasHeight)) << slot;
+}
+
+// Each dungeon piece has its own picture in an atlas with its row; one without (the classic 24 rows,
+// or a row cut short) draws the classic piece with the same ways out, never beyond the atlas.
+TEST_F(MapRenderTest, DungeonPiecesWithoutTheirRowDrawTheirClassicPiece) {
+  const int full = dungeon::AtlasRows() * 64;
+  for (const int height : {full, 384, full - 1}) {
+    Prepare(800, 600, PatternGrid(20, 20), 256, height);
+    for (int code = 0; code < dungeon::PieceCount(); ++code) {
+      const hgeQuad* quad = map->GetTileQuad(code);
+      ASSERT_NE(quad, nullptr) << code;
+      const bool own = code < 24 || (code / 4 + 1) * 64 <= height;
+      ExpectSlot(*quad, own ? code : dungeon::PieceOf(static_cast<std::uint8_t>(code)).classic, height);
+      EXPECT_LE(quad->v[2].ty, 1.0f);
+    }
+    EXPECT_EQ(map->GetTileQuad(dungeon::PieceCount()), nullptr);
+    map.reset();
+    core.reset();
+  }
+}
+
+// Objects stand on their cells: each is drawn right after its cell's tile, with its kind's picture
+// from the atlas, or as a marker of its kind's colour half a cell wide when the atlas has no pictures.
+// Objects of cells off the screen are not drawn.
+TEST_F(MapRenderTest, ObjectsAreDrawnOverTheirCellsPictureOrMarker) {
+  const int full = dungeon::AtlasRows() * 64;
+  for (const int height : {full, full - 64, 384}) {
+    Prepare(800, 600, PatternGrid(40, 40) + TrailerBytes({{1, 0, 3}, {1, 0, 2}, {12, 9, 0}, {13, 9, 1}, {30, 30, 4}}),
+            256, height);
+    map->PlaceObjects();
+    const std::vector<hgeQuad> quads = Draw(0, 0);
+    ASSERT_EQ(quads.size(), 13u * 10u + 3u) << height;
+    // Row 0: tile (0, 0), tile (1, 0), then its objects, newest first; (12, 9) is the last cell drawn.
+    struct Drawn {
+      std::size_t index, tile;
+      ObjectKind kind;
+    };
+    for (const auto& [index, tileIndex, kind] : {Drawn{2, 1, ObjectKind::Treasure}, Drawn{3, 1, ObjectKind::Key},
+                                                  Drawn{quads.size() - 1, quads.size() - 2, ObjectKind::Start}}) {
+      const hgeQuad& q = quads[index];
+      const hgeQuad& tile = quads[tileIndex];
+      if (height == full) {
+        EXPECT_EQ(q.tex, tile.tex);
+        ExpectSlot(q, dungeon::ObjectSlot(kind), height);
+        EXPECT_EQ(q.v[0].x, tile.v[0].x);
+        EXPECT_EQ(q.v[2].y, tile.v[2].y);
+      } else {
+        EXPECT_EQ(q.tex, 0u) << height;
+        EXPECT_EQ(q.v[0].x, tile.v[0].x + 16);
+        EXPECT_EQ(q.v[0].y, tile.v[0].y + 16);
+        EXPECT_EQ(q.v[2].x, tile.v[2].x - 16);
+        EXPECT_EQ(q.v[2].y, tile.v[2].y - 16);
+        EXPECT_EQ(q.v[0].col, map->GetObjectQuad(kind)->v[0].col);
+        EXPECT_NE(q.v[0].col, map->GetObjectQuad(ObjectKind::Door)->v[0].col);
+      }
+    }
+    map.reset();
+    core.reset();
+  }
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
   if (!tooLarge.empty()) throw GException(tooLarge.c_str());
   Allocate(width, height);
   ReadCells(file, progress);
+  ReadObjects(file);
 }
 
 // A grid of the same size keeps its cell array: filling committed pages is several times cheaper than
@@ -81,7 +82,10 @@ void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8
   StoreTiles(0, tiles, static_cast<std::size_t>(width) * height);
 }
 
+// A new grid has no dungeon objects until its loader places them.
 bool GMap::PrepareCells(std::uint32_t width, std::uint32_t height) {
+  if (objectsPlaced) RemoveDungeonObjects();
+  objects.clear();
   const std::size_t count = static_cast<std::size_t>(width) * height;
   if (!cells || count != static_cast<std::size_t>(gridWidth) * gridHeight) {
     Clear();
@@ -93,10 +97,15 @@ bool GMap::PrepareCells(std::uint32_t width, std::uint32_t height) {
   return true;
 }
 
+// The objects placed on the cells leave before their cells do; the other map's grid is only data.
 void GMap::SwapGrid(GMap& other) {
+  if (objectsPlaced) RemoveDungeonObjects();
+  if (other.objectsPlaced) other.RemoveDungeonObjects();
   std::swap(gridWidth, other.gridWidth);
   std::swap(gridHeight, other.gridHeight);
   std::swap(cells, other.cells);
+  std::swap(objects, other.objects);
+  PlaceObjects();
 }
 
 // Fresh cells hold tile 0 and no objects. The zeroed pages of a large grid are only committed as
@@ -124,8 +133,11 @@ void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_
   for (std::size_t i = 0; i < count; ++i) cell[i] = GCell{tiles[i], 0};
 }
 
-// A grid with no columns or no rows holds no cell array but still has a size to forget.
+// A grid with no columns or no rows holds no cell array but still has a size to forget. The dungeon
+// objects placed on the cells are the map's own and go with them; other objects only lose their lists.
 void GMap::Clear() {
+  if (objectsPlaced) RemoveDungeonObjects();
+  objects.clear();
   cells.reset();
   gridHeight = 0;
   gridWidth = 0;

@@ -6,12 +6,15 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "dungeon/objects.h"
 #include "hge.h"
 
 class GMapObject;
 
-// One map cell: its tile code (0 to 23 are drawn) and the id of the first object standing on it.
+// One map cell: its tile code (0 to 23, and the dungeon pieces from 24 up, are drawn) and the id of the
+// first object standing on it.
 struct GCell {
   std::uint32_t tile = 0;
   std::uint32_t headId = 0;
@@ -73,9 +76,11 @@ class GMap {
   bool PrepareCells(std::uint32_t width, std::uint32_t height);
   // Stores count tile codes from cell number first on, in row-major order, each cell with no object.
   void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
-  // Exchanges the grids of the two maps, cells and size; atlases and tile quads stay where they are.
+  // Exchanges the grids of the two maps, cells, size and the objects they name; atlases and tile quads
+  // stay where they are. This map's dungeon objects are then those of its new grid (PlaceObjects), so
+  // it runs on the game's thread.
   void SwapGrid(GMap& other);
-  // Releases the grid: 0 x 0, no cells.
+  // Releases the grid: 0 x 0, no cells, no objects; the dungeon objects placed on it are destroyed.
   void Clear();
 
   std::uint32_t GetWidth() const { return gridWidth; }
@@ -85,12 +90,30 @@ class GMap {
   const GCell& GetCell(std::uint32_t x, std::uint32_t y) const;
   std::uint32_t GetTile(std::uint32_t x, std::uint32_t y) const { return GetCell(x, y).tile; }
 
+  // --- gmapobjects.cpp: the dungeon objects a grid names (its trailer, or a description compiled in memory)
+
+  // The grid's objects in the order they were named; loading a grid fills them, whatever thread it runs on.
+  const std::vector<dungeon::MapObject>& GetObjects() const { return objects; }
+  // Takes the objects of a description compiled in memory for the grid loaded last. Throws GException
+  // for one outside the grid or of an unknown kind, and then keeps none.
+  void SetObjects(std::vector<dungeon::MapObject> list);
+  // Replaces the dungeon objects standing on the map by those of GetObjects(): every GDungeonObject on a
+  // cell's list is removed and destroyed, and one is registered and added per object named. Uses the
+  // object registry, so only on the game's thread.
+  void PlaceObjects();
+  // Removes and destroys every GDungeonObject on the cells' lists; other objects stay.
+  void RemoveDungeonObjects();
+
   // --- gmaprender.cpp: atlas, camera bounds, drawing
 
   // Loads "data\" + the game's MapTexture setting and builds one quad per tile code. Throws GException.
   void LoadTexture();
-  // The quad of tile code t, 0 to 23; null before LoadTexture.
-  const hgeQuad* GetTileQuad(int t) const { return tileQuads ? &tileQuads[t] : nullptr; }
+  // The quad of tile code t, 0 to 23 and every dungeon piece; null before LoadTexture and for codes no
+  // piece has. A piece whose row the atlas lacks gets a copy of its classic piece's quad.
+  const hgeQuad* GetTileQuad(int t) const { return tileQuads && t >= 0 && t < drawnCodes ? &tileQuads[t] : nullptr; }
+  // The quad an object of this kind is drawn with: its atlas picture, or a plain marker in its colour
+  // when the atlas has no row for it; null before LoadTexture.
+  const hgeQuad* GetObjectQuad(dungeon::ObjectKind kind) const;
   // Keeps the camera centre (in cells) far enough from the edges that the screen shows only map.
   void ClampCenter(float* x, float* y) const;
   // Draws every cell that falls on the screen around the centre (in cells), one quad per cell. Not
@@ -111,10 +134,31 @@ class GMap {
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(hgeFile& file, GLoadProgress* progress);
 
+  // --- gmapobjects.cpp
+
+  // Reads the object trailer after the cells, if the file has one. Throws GException for a bad one.
+  void ReadObjects(hgeFile& file);
+
+  // --- gdungeonatlas.cpp: the pictures of the dungeon pieces and objects
+
+  // With every slot's quad built, points the quads of pictures that an atlas of width x height texels
+  // lacks at their fallbacks: a piece's classic piece, a coloured marker for the objects.
+  void UseAtlasOrFallbacks(std::uint32_t width, std::uint32_t height);
+  // Draws the dungeon objects of cell (x, y), whose square of size pixels starts at screen (sx, sy).
+  void DrawObjects(std::uint32_t x, std::uint32_t y, float sx, float sy, float size);
+
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
   GCellArray cells;
+  std::vector<dungeon::MapObject> objects;
+  // Whether PlaceObjects put objects on the cells, which must then go before the cells do.
+  bool objectsPlaced = false;
   // Set by LoadTexture (gmaprender.cpp), kept for the map's whole life.
   HTEXTURE texture = 0;
   std::unique_ptr<hgeQuad[]> tileQuads;
+  // Codes 0 to drawnCodes - 1 have a quad: the classic 24 and every dungeon piece.
+  int drawnCodes = 0;
+  // One quad per object kind; markers drawn smaller than the cell when the atlas has no pictures.
+  std::unique_ptr<hgeQuad[]> objectQuads;
+  bool objectMarkers = false;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dungeon/atlas_slots.h"
 #include "gcore.h"
 #include "gexception.h"
 #include "gmap.h"
@@ -97,8 +98,14 @@ void GMap::LoadTexture() {
     hge->System_Log("Map texture %s is %u x %u texels, too small for 24 tiles: it needs at least 4 wide "
                     "and 1.5 times as high as wide.", path.c_str(), width, height);
   }
-  tileQuads = std::make_unique<hgeQuad[]>(tileCount);
-  for (int t = 0; t < tileCount; ++t) BuildQuad(tileQuads[t], texture, t, width, height);
+  drawnCodes = std::max(tileCount, dungeon::PieceCount());
+  tileQuads = std::make_unique<hgeQuad[]>(drawnCodes);
+  for (int t = 0; t < drawnCodes; ++t) BuildQuad(tileQuads[t], texture, t, width, height);
+  objectQuads = std::make_unique<hgeQuad[]>(dungeon::kObjectKinds);
+  for (int kind = 0; kind < dungeon::kObjectKinds; ++kind) {
+    BuildQuad(objectQuads[kind], texture, dungeon::ObjectSlot(static_cast<dungeon::ObjectKind>(kind)), width, height);
+  }
+  UseAtlasOrFallbacks(width, height);
 }
 
 // Each test compares in double and each assignment rounds to float; the far-edge tests come last,
@@ -127,8 +134,9 @@ void GMap::Render(float x, float y) {
   for (std::int64_t r = rows.first; r <= rows.last; ++r, sy += cellSize) {
     float sx = columns.screen;
     for (std::int64_t c = columns.first; c <= columns.last; ++c, sx += cellSize) {
-      const std::uint32_t t = GetCell(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r)).tile;
-      if (t >= static_cast<std::uint32_t>(tileCount)) continue;
+      const GCell& cell = GetCell(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r));
+      const std::uint32_t t = cell.tile;
+      if (t >= static_cast<std::uint32_t>(drawnCodes)) continue;
       hgeQuad& quad = tileQuads[t];
       const float corners[4][2] = {{sx, sy}, {sx + cellSize, sy}, {sx + cellSize, sy + cellSize}, {sx, sy + cellSize}};
       for (int i = 0; i < 4; ++i) {
@@ -136,6 +144,7 @@ void GMap::Render(float x, float y) {
         quad.v[i].y = corners[i][1];
       }
       hge->Gfx_RenderQuad(&quad);
+      if (cell.headId != 0) DrawObjects(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r), sx, sy, cellSize);
     }
   }
 }

@@ -2,7 +2,7 @@
 // asks the game's window to close as its close button would
 //
 //   e2e_tool cells <shot.png> <grid> <atlas.png> first|last|right|first+DX,DY [top]
-//                                                            the map as the game shows it at the start
+//                                                            the map and its objects as the game shows it at the start
 //                                                            (first), after jumping to the bottom-right
 //                                                            (last) or to the right edge (right), or DX,
 //                                                            DY cells on from the start; compared below
@@ -13,6 +13,10 @@
 //   e2e_tool same <a.png> <b.png>                            the same picture, but for the frame-rate line
 //   e2e_tool close <window id>                               sends the window manager's close request
 //   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
+// Before Xlib, whose macros (Opposite among them) would rename what the piece table declares.
+#include "dungeon/atlas_slots.h"
+#include "dungeon/trailer_read.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <X11/Xlib.h>
@@ -24,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -39,22 +44,28 @@ constexpr int kTextRight = 400;
 struct Picture {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+  std::vector<std::uint8_t> alpha;
 
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  std::uint32_t Alpha(int x, int y) const { return alpha[static_cast<std::size_t>(y) * width + x]; }
 };
 
 bool LoadPicture(const char* path, Picture& picture) {
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(path), SDL_FreeSurface);
   if (!loaded) return false;
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgb(
-      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0), SDL_FreeSurface);
+      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);
   if (!rgb) return false;
   picture.width = rgb->w;
   picture.height = rgb->h;
   picture.pixels.resize(static_cast<std::size_t>(rgb->w) * rgb->h);
+  picture.alpha.resize(picture.pixels.size());
   for (int y = 0; y < rgb->h; ++y) {
     auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
-    for (int x = 0; x < rgb->w; ++x) picture.pixels[static_cast<std::size_t>(y) * rgb->w + x] = row[x] & 0xFFFFFF;
+    for (int x = 0; x < rgb->w; ++x) {
+      picture.pixels[static_cast<std::size_t>(y) * rgb->w + x] = row[x] & 0xFFFFFF;
+      picture.alpha[static_cast<std::size_t>(y) * rgb->w + x] = static_cast<std::uint8_t>(row[x] >> 24);
+    }
   }
   return true;
 }
@@ -62,6 +73,8 @@ bool LoadPicture(const char* path, Picture& picture) {
 struct Grid {
   unsigned width = 0, height = 0;
   std::vector<std::uint8_t> codes;
+  // The objects of each cell that has any, in the order the game draws them (the last placed first).
+  std::map<std::size_t, std::vector<dungeon::ObjectKind>> objects;
 };
 
 bool LoadGrid(const char* path, Grid& grid) {
@@ -70,8 +83,16 @@ bool LoadGrid(const char* path, Grid& grid) {
   if (bytes.size() < 4) return false;
   grid.width = bytes[0] | bytes[1] << 8;
   grid.height = bytes[2] | bytes[3] << 8;
-  if (bytes.size() < 4 + static_cast<std::size_t>(grid.width) * grid.height) return false;
-  grid.codes.assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<std::ptrdiff_t>(grid.width) * grid.height);
+  const std::size_t cells = static_cast<std::size_t>(grid.width) * grid.height;
+  if (bytes.size() < 4 + cells) return false;
+  grid.codes.assign(bytes.begin() + 4, bytes.begin() + 4 + static_cast<std::ptrdiff_t>(cells));
+  std::vector<dungeon::MapObject> objects;
+  if (!dungeon::ReadTrailer(bytes.data() + 4 + cells, bytes.size() - 4 - cells, grid.width, grid.height, objects).empty()) {
+    return false;
+  }
+  for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
+    grid.objects[static_cast<std::size_t>(o->y) * grid.width + o->x].push_back(o->kind);
+  }
   return true;
 }
 
@@ -102,13 +123,39 @@ View ViewFor(float x, float y, int screenW, int screenH, const Grid& grid) {
   return {Origin(x, screenW, grid.width), Origin(y, screenH, grid.height)};
 }
 
-// The colour shown at screen pixel (sx, sy): the map's, or the cleared screen's black beyond it.
+// Lays texel (x, y) of atlas slot `slot` over colour by its alpha.
+std::uint32_t Over(std::uint32_t colour, const Picture& atlas, int slot, long x, long y) {
+  const std::uint32_t texel = atlas.At(slot % 4 * kCell + x, slot / 4 * kCell + y);
+  const std::uint32_t alpha = atlas.Alpha(slot % 4 * kCell + x, slot / 4 * kCell + y);
+  std::uint32_t mixed = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t over = texel >> shift & 0xFF, under = colour >> shift & 0xFF;
+    mixed |= (over * alpha + under * (255 - alpha) + 127) / 255 << shift;
+  }
+  return mixed;
+}
+
+// The colour shown at screen pixel (sx, sy): the map's, with the objects standing on its cell, or the
+// cleared screen's black beyond it. Codes that no piece has are not drawn.
 std::uint32_t MapPixel(const Grid& grid, const Picture& atlas, const View& view, int sx, int sy) {
   long mx = sx - view.originX, my = sy - view.originY;
   if (mx < 0 || my < 0 || mx >= static_cast<long>(grid.width) * kCell || my >= static_cast<long>(grid.height) * kCell) return 0;
-  unsigned code = grid.codes[(my / kCell) * grid.width + mx / kCell];
-  if (code >= 24) return 0;
-  return atlas.At(code % 4 * kCell + mx % kCell, code / 4 * kCell + my % kCell);
+  const std::size_t cell = (my / kCell) * grid.width + mx / kCell;
+  unsigned code = grid.codes[cell];
+  if (code >= static_cast<unsigned>(dungeon::PieceCount())) return 0;
+  std::uint32_t colour = atlas.At(code % 4 * kCell + mx % kCell, code / 4 * kCell + my % kCell);
+  const auto objects = grid.objects.find(cell);
+  if (objects == grid.objects.end()) return colour;
+  for (dungeon::ObjectKind kind : objects->second) colour = Over(colour, atlas, dungeon::ObjectSlot(kind), mx % kCell, my % kCell);
+  return colour;
+}
+
+// Whether two colours are alike within a blend's rounding, channel by channel.
+bool Alike(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > tolerance) return false;
+  }
+  return true;
 }
 
 // Whether every screen pixel below row top0, outside the map and clear of the text is black.
@@ -126,8 +173,11 @@ bool BlackAround(const Picture& shot, const Grid& grid, const View& view, long t
   return true;
 }
 
-// Compares every cell wholly on screen below row top0 and clear of the text with its atlas picture.
-int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, const View& view, long top0) {
+// Compares every cell wholly on screen below row top0 and clear of the text with its atlas picture and
+// the pictures of the objects on it; counts the cells with objects in objectCells. Objects are laid
+// over their cells by the renderer's blending, which may round otherwise than this tool does.
+int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, const View& view, long top0,
+                 int& objectCells) {
   int compared = 0;
   for (unsigned r = 0; r < grid.height; ++r) {
     for (unsigned c = 0; c < grid.width; ++c) {
@@ -135,11 +185,13 @@ int CompareCells(const Picture& shot, const Grid& grid, const Picture& atlas, co
       bool whole = left >= 0 && top >= top0 && left + kCell <= shot.width && top + kCell <= shot.height;
       bool underText = top < kTextBottom && left < kTextRight;
       if (!whole || underText) continue;
+      const int tolerance = grid.objects.count(static_cast<std::size_t>(r) * grid.width + c) ? 3 : 0;
+      objectCells += tolerance != 0;
       for (int y = 0; y < kCell; ++y) {
         for (int x = 0; x < kCell; ++x) {
           std::uint32_t want = MapPixel(grid, atlas, view, left + x, top + y);
           std::uint32_t got = shot.At(left + x, top + y);
-          if (want != got) {
+          if (!Alike(want, got, tolerance)) {
             std::fprintf(stderr, "cell (%u, %u), code %u: screen pixel (%ld, %ld) is %06X, atlas has %06X\n", c, r,
                          grid.codes[r * grid.width + c], left + x, top + y, got, want);
             return -1;
@@ -188,11 +240,12 @@ int Cells(char** argv) {
   }
   View view = ViewFor(x, y, shot.width, shot.height, grid);
   const long top = argv[6] ? std::atol(argv[6]) : 0;
-  int compared = CompareCells(shot, grid, atlas, view, top);
+  int objectCells = 0;
+  int compared = CompareCells(shot, grid, atlas, view, top, objectCells);
   if (compared < 0 || !BlackAround(shot, grid, view, top)) return 1;
   int centreInk = Ink(shot, grid, atlas, view, 10, 30), fpsInk = Ink(shot, grid, atlas, view, 30, 50);
-  std::printf("centre (%f, %f): %d cells match the atlas; text ink %d and %d pixels\n", x, y, compared, centreInk,
-              fpsInk);
+  std::printf("centre (%f, %f): %d cells match the atlas, %d of them with objects; text ink %d and %d pixels\n", x,
+              y, compared, objectCells, centreInk, fpsInk);
   long cellsOnScreen = (shot.width / kCell - 1) * ((shot.height - top) / kCell - 2);
   bool enoughCells = compared >= std::min(cellsOnScreen, static_cast<long>(grid.width) * grid.height);
   return enoughCells && centreInk >= 50 && fpsInk >= 20 ? 0 : 1;

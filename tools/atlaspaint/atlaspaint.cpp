@@ -6,6 +6,9 @@
 // an open side are the same in every piece, and so are those on a closed side (plain rock).
 #include "atlaspaint.h"
 
+#include "dungeon/atlas_slots.h"
+#include "objectpaint.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -274,11 +277,13 @@ unsigned OpenSides(int code) { return code >= 0 && code < kCodes ? kOpenSides[co
 
 unsigned QuarterOpenSides(int code) { return code >= 12 && code <= 19 ? kQuarterSides[code - 12] : 0; }
 
+int AtlasHeight() { return dungeon::AtlasRows() * kTile; }
+
 Image PaintAtlas() {
   Image image;
   image.width = kWidth;
-  image.height = kHeight;
-  image.rgba.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+  image.height = AtlasHeight();
+  image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
   for (int code = 0; code < kCodes; ++code) {
     if (code >= 12 && code <= 19) continue;
     PaintPicture(image, code % kColumns * kTile, code / kColumns * kTile, 1, ArmsShape(kOpenSides[code]));
@@ -287,6 +292,7 @@ Image PaintAtlas() {
   PaintPicture(image, 0, 3 * kTile, 2, BendShape(kTile * 1.5, kTile * 0.5));
   // Falling: in at the left of the upper left quarter (14), out at the right of the lower right (19).
   PaintPicture(image, 2 * kTile, 3 * kTile, 2, BendShape(kTile * 0.5, kTile * 1.5));
+  PaintObjects(image);
   return image;
 }
 

@@ -1,7 +1,7 @@
-// atlaspaint.h -- paints the 24 tile pictures of the map into one RGBA atlas
+// atlaspaint.h -- paints the tile pictures of the map, and the objects' pictures, into one RGBA atlas
 //
-// The atlas has 4 columns and 6 rows of 64-texel pictures; tile code c sits in column c mod 4, row
-// c div 4. Every piece is drawn from its open sides, so any two pieces whose facing sides agree (both
+// The atlas has 4 columns of 64-texel pictures; tile code c sits in column c mod 4, row c div 4, the
+// classic 24 in the first 6 rows, and the object pictures follow the pieces (dungeon/atlas_slots.h). Every piece is drawn from its open sides, so any two pieces whose facing sides agree (both
 // open or both closed) join without a seam. The two diagonal pictures are painted whole across their
 // 2 x 2 quarters (rising: 12 13 over 16 17; falling: 14 15 over 18 19).
 #pragma once
@@ -38,7 +38,11 @@ struct Image {
   const std::uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
-// Paints the whole atlas, kWidth x kHeight, fully opaque. Deterministic: the same bytes every run.
+// The height of the whole atlas: the rows of the pieces, then those of the object pictures.
+int AtlasHeight();
+
+// Paints the whole atlas, kWidth x AtlasHeight(): the pieces fully opaque, the objects over
+// transparency (objectpaint.h). Deterministic: the same bytes every run.
 Image PaintAtlas();
 
 // The program's icon: kIconCells x kIconCells atlas pieces forming a small closed dungeon.

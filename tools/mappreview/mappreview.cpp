@@ -3,8 +3,9 @@
 //   mappreview <grid file> [<tile atlas>] <out.png> [--scale N]
 //
 // Without an atlas it uses the one of the game it was built or installed with.
-// The map is drawn offscreen by GMap::Render, piece by piece when it is larger than one frame, and
-// the pieces are put together, shrunk N times when asked (each output pixel the mean of N x N).
+// The map, with the objects a dungeon grid places on it, is drawn offscreen by GMap::Render, piece by
+// piece when it is larger than one frame, and the pieces are put together, shrunk N times when asked
+// (each output pixel the mean of N x N).
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -181,6 +182,7 @@ Picture Draw(const Options& options, int gridWidth, int gridHeight) {
   }
   try {
     map.LoadGrid(std::filesystem::absolute(options.grid).string());
+    map.PlaceObjects();
   } catch (const GException& e) {
     throw Failure{ExceptionText(e) + " (" + options.grid + ")"};
   }
