@@ -1,5 +1,6 @@
 // gridwright_bench.cpp -- times gridwright on a 16384 x 16384 map dense with crossing passages, against a
-// baseline that only reads the same description and writes a file of the same size, and reports its peak memory
+// baseline that only reads the same description and writes a file of the same size, and reports its peak
+// memory; then the same passages on an 8192 x 8192 map compiled as a dungeon against compiled classically
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,28 +21,31 @@ constexpr unsigned kSide = 16384;
 constexpr int kRounds = 3;
 constexpr double kTargetRatio = 3.0;
 constexpr double kTargetMemory = 1.25;  // peak memory per cell, in bytes
+constexpr unsigned kDungeonSide = 8192;
+constexpr double kTargetDungeonRatio = 1.5;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Zigzag diagonal bands first (quarters may only go into empty cells), then horizontal and vertical
-// passages across the whole map that cross them and one another.
-void writeDescription(const fs::path& path, size_t& polylines) {
+// passages across the whole map that cross them and one another; side x side cells, marked as a dungeon
+// when asked.
+void writeDescription(const fs::path& path, size_t& polylines, unsigned side = kSide, bool dungeon = false) {
   std::FILE* f = std::fopen(path.c_str(), "w");
-  std::fprintf(f, "%u %u\n", kSide, kSide);
+  std::fprintf(f, "%u %u%s\n", side, side, dungeon ? " dungeon" : "");
   const unsigned band = 64, width = 2 * band;
   polylines = 0;
-  for (unsigned top = 0, i = 0; top + band < kSide; top += band + 32, ++i, ++polylines) {
+  for (unsigned top = 0, i = 0; top + band < side; top += band + 32, ++i, ++polylines) {
     std::vector<unsigned> xs;
-    for (unsigned x = 0; x + width < kSide; x += width) xs.push_back(x);
+    for (unsigned x = 0; x + width < side; x += width) xs.push_back(x);
     if (i % 2) std::reverse(xs.begin(), xs.end());  // every other band is drawn right to left
     for (size_t k = 0; k < xs.size(); ++k) std::fprintf(f, "%u %u ", xs[k], top + ((xs[k] / width) % 2) * band);
     std::fputc('\n', f);
   }
-  for (unsigned y = 5; y < kSide; y += 12, ++polylines)
-    std::fprintf(f, "0 %u 4096 %u 8192 %u 12288 %u %u %u\n", y, y, y, y, kSide - 1, y);
-  for (unsigned x = 7; x < kSide; x += 12, ++polylines) std::fprintf(f, "%u 0 %u 8192 %u %u\n", x, x, x, kSide - 1);
+  for (unsigned y = 5; y < side; y += 12, ++polylines)
+    std::fprintf(f, "0 %u %u %u %u %u %u %u %u %u\n", y, side / 4, y, side / 2, y, 3 * side / 4, y, side - 1, y);
+  for (unsigned x = 7; x < side; x += 12, ++polylines) std::fprintf(f, "%u 0 %u %u %u %u\n", x, x, side / 2, x, side - 1);
   std::fclose(f);
 }
 
@@ -115,6 +119,33 @@ ChildRun runGridwright(const fs::path& description, const fs::path& output) {
   return run;
 }
 
+// The same passages compiled as a dungeon and classically, best of kRounds each; true when both compile.
+bool runDungeonCase(const fs::path& dir) {
+  size_t polylines = 0;
+  writeDescription(dir / "classic.txt", polylines, kDungeonSide, false);
+  writeDescription(dir / "dungeon.txt", polylines, kDungeonSide, true);
+  const size_t cells = size_t(kDungeonSide) * kDungeonSide;
+  double classic = 1e30, dungeon = 1e30;
+  for (int round = 0; round < kRounds; ++round) {
+    ChildRun plain = runGridwright(dir / "classic.txt", dir / "classic.grid");
+    ChildRun marked = runGridwright(dir / "dungeon.txt", dir / "dungeon.grid");
+    bool complete = plain.status == 0 && marked.status == 0 && fs::file_size(dir / "classic.grid") == 4 + cells &&
+                    fs::file_size(dir / "dungeon.grid") > 4 + cells;
+    if (!complete) {
+      std::fprintf(stderr, "bench_gridwright: the dungeon case failed (status %d and %d)\n", plain.status, marked.status);
+      return false;
+    }
+    classic = std::min(classic, plain.seconds);
+    dungeon = std::min(dungeon, marked.seconds);
+  }
+  const double ratio = dungeon / classic;
+  std::printf("dungeon map %u x %u, %zu polylines: classic %.3f s, dungeon %.3f s   (best of %d)\n", kDungeonSide,
+              kDungeonSide, polylines, classic, dungeon, kRounds);
+  std::printf("dungeon ratio %.2f   (target <= %.2f: %s)\n", ratio, kTargetDungeonRatio,
+              ratio <= kTargetDungeonRatio ? "met" : "MISSED");
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -145,7 +176,10 @@ int main() {
     compile = std::min(compile, run.seconds);
     peakKiB = std::max(peakKiB, run.peakKiB);
   }
+  fs::create_directories(dir);
+  const bool dungeonDone = runDungeonCase(dir);
   fs::remove_all(dir);
+  if (!dungeonDone) return 1;
 
   double ratio = compile / baseline, memory = double(peakKiB) * 1024 / cells;
   std::printf("baseline (read description, write %.0f MiB): %.3f s   (best of %d)\n", cells / (1 << 20), baseline,

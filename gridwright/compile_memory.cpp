@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "compiler.h"
+#include "compiler_internal.h"
 #include "format.h"
 
 namespace gridwright {
@@ -13,6 +14,13 @@ namespace {
 
 void trimLineEnds(std::string& message) {
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+}
+
+// A dungeon's message names its line as gridwright prints it; the line is kept apart here, as for a
+// classic description.
+void dropLinePrefix(std::string& message, const char* name, uint64_t line) {
+  const std::string prefix = formatText("%s:%llu: ", name, static_cast<unsigned long long>(line));
+  if (line != 0 && message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
 }
 
 // The cells of a grid gathered into one buffer, which can always be taken back.
@@ -66,8 +74,14 @@ class SizeSeen final : public GridOutput {
 CompiledGrid compileInto(std::FILE* input, const char* name, GridOutput& output) {
   CompiledGrid grid;
   SizeSeen seen(output, grid);
-  grid.status = compileGrid(input, seen, name, grid.message, grid.line);
+  Options options;
+  CompileExtras extras;
+  options.extras = &extras;
+  grid.status = compileGrid(input, seen, name, grid.message, grid.line, options);
+  grid.dungeon = extras.dungeon;
+  if (grid.status == kOk) grid.objects = std::move(extras.objects);
   trimLineEnds(grid.message);
+  dropLinePrefix(grid.message, name, grid.line);
   return grid;
 }
 
@@ -84,8 +98,10 @@ CompiledGrid compileInMemory(const void* description, size_t size, const char* n
   CellBuffer buffer(cells);
   CompiledGrid grid = compileInto(input, name, buffer);
   std::fclose(input);
-  if (grid.status == kOk) grid.cells = std::move(cells);
-  else grid.width = grid.height = 0;
+  if (grid.status == kOk)
+    grid.cells = std::move(cells);
+  else
+    grid.width = grid.height = 0;
   return grid;
 }
 

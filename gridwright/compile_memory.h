@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/objects.h"
 #include "grid_output.h"
 #include "status.h"
 
@@ -20,6 +21,8 @@ struct CompiledGrid {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> cells;  // width x height tile codes row by row after success, else empty
+  bool dungeon = false;             // the description was a dungeon one (its grid file has the object trailer)
+  std::vector<dungeon::MapObject> objects;  // a dungeon's objects in the description's order, else empty
 };
 
 // Compiles size bytes of description exactly as gridwright compiles a file; name stands for the file in

@@ -1,9 +1,15 @@
 // compiler.cpp -- reads the whole description, then draws, fixes and writes the grid file row by row
 #include "compiler.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <new>
+#include <vector>
 
 #include "compiler_internal.h"
+#include "dungeon/dungeon_compile.h"
+#include "dungeon/marker.h"
 #include "format.h"
 #include "reader.h"
 #include "writer.h"
@@ -64,13 +70,20 @@ void addDrawingFindings(const Description& description, Diagnostics& diagnostics
   }
 }
 
+// The description's first piece, read before it is known which language the description is in.
+struct FirstPiece {
+  char text[kPieceLength + 1];
+  size_t length = 0;
+};
+
 // compileGrid with every error and warning gathered into report.
-Status compileReporting(std::FILE* input, GridOutput& output, const char* inputName, std::string& report,
-                        uint64_t& errorLine, const Options& options) {
+Status compileReporting(PieceReader& reader, const FirstPiece& first, GridOutput& output, const char* inputName,
+                        std::string& report, uint64_t& errorLine, const Options& options) {
   Diagnostics diagnostics;
   Description description;
   std::string message;
-  Status status = readDescription(input, inputName, options.maxCells, description, message, &diagnostics, &output);
+  Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message,
+                                  &diagnostics, &output);
   if (status != kOk)
     diagnostics.push_back({Diagnostic::kError, status, description.stopLine, 0, message});
   else
@@ -90,15 +103,48 @@ Status compileReporting(std::FILE* input, GridOutput& output, const char* inputN
   return status;
 }
 
+// A dungeon's grid file is written by its own compiler to a stream: straight to a grid file, or, for
+// any other output, to a memory file whose header and cells then go to the output (its trailer of
+// objects reaches the caller through options.extras).
+Status compileDungeonInto(PieceReader& reader, const FirstPiece& first, GridOutput& output, const char* inputName,
+                          std::string& message, uint64_t& errorLine, const Options& options) {
+  std::vector<dungeon::MapObject>* objects = options.extras ? &options.extras->objects : nullptr;
+  if (std::FILE* stream = output.Stream())
+    return compileDungeon(reader, first.text, first.length, stream, inputName, output.Name(), options, message,
+                          errorLine, objects);
+  const int fd = memfd_create("grid", MFD_CLOEXEC);
+  std::FILE* memory = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+  if (!memory) {
+    if (fd >= 0) close(fd);
+    message = formatText("ERROR: not enough memory to compile %s\n", inputName);
+    return kSizeError;
+  }
+  Status status = compileDungeon(reader, first.text, first.length, memory, inputName, "grid", options, message,
+                                 errorLine, objects);
+  if (status == kOk) status = replayGridFile(memory, output, message);
+  std::fclose(memory);
+  return status;
+}
+
 }  // namespace
 
 Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
                    uint64_t& errorLine, const Options& options) {
   errorLine = 0;
   try {
-    if (options.allErrors) return compileReporting(input, output, inputName, message, errorLine, options);
+    PieceReader reader(input);
+    FirstPiece first;
+    first.length = reader.Next(first.text);
+    if (!reader.Failed() && dungeon::IsDungeonMarked(first.text, first.length)) {
+      if (options.extras) options.extras->dungeon = true;
+      Status status = compileDungeonInto(reader, first, output, inputName, message, errorLine, options);
+      if (status != kOk && output.CanDiscard()) output.Discard();
+      return status;
+    }
+    if (options.allErrors) return compileReporting(reader, first, output, inputName, message, errorLine, options);
     Description description;
-    Status status = readDescription(input, inputName, options.maxCells, description, message, nullptr, &output);
+    Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message,
+                                    nullptr, &output);
     if (output.Stopped()) return stoppedCompile(message);
     if (status != kOk) errorLine = description.stopLine;
     return status == kOk ? compileDescription(description, output, message, errorLine, options) : status;

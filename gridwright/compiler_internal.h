@@ -4,11 +4,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "dungeon/objects.h"
 
 #include "grid_output.h"
 #include "status.h"
 
 namespace gridwright {
+
+// What a compile tells beyond its status and message.
+struct CompileExtras {
+  bool dungeon = false;                     // the description was a dungeon one
+  std::vector<dungeon::MapObject> objects;  // its objects after success, in the description's order
+};
 
 struct Options {
   uint64_t maxCells = UINT64_MAX;  // larger grids are refused as if they could not be allocated
@@ -17,6 +26,8 @@ struct Options {
   bool checkFirst = false;
   // Report every error and warning as compileGridReporting does; message then receives the report.
   bool allErrors = false;
+  // Receives what a compile tells beyond its status and message, when given.
+  CompileExtras* extras = nullptr;
 };
 
 // compileGrid of compiler.h under the given options.

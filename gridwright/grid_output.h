@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace gridwright {
@@ -34,6 +35,10 @@ class GridOutput {
   virtual std::string WriteError() const = 0;
   // Asked between the description's lines and between rows: true ends the compile with kStopped.
   virtual bool Stopped() const { return false; }
+  // The stream of a grid file, for a compile that writes one whole (a dungeon's); null for any other
+  // output, which then gets the file's cells replayed from memory. Name is the file's, for messages.
+  virtual std::FILE* Stream() { return nullptr; }
+  virtual const char* Name() const { return "grid"; }
 };
 
 }  // namespace gridwright

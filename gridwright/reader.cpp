@@ -109,9 +109,10 @@ std::string quotedWord(const char* begin, const char* p, const char* end) {
 }
 
 // Warns about the rest of a polyline that the reading left at position: a lone number, or text that is
-// not a number. Returns false when the rest holds nothing but white space.
+// not a number. Returns false when the rest holds nothing but white space and comment.
 bool warnIgnoredRest(const Description& description, const char* lineBuf, const char* position, const char* end,
                      uint64_t line, Diagnostics& diagnostics) {
+  end = std::find(position, end, '#');  // a comment runs to the end of the line
   while (position < end && isBlank(*position)) ++position;
   if (position == end) return false;
   uint64_t value = 0;
@@ -129,8 +130,8 @@ bool warnIgnoredRest(const Description& description, const char* lineBuf, const 
   return true;
 }
 
-// Reads one piece of the description as a polyline: pairs of numbers until the first that cannot be read.
-// With diagnostics, an error is kept there and the reading goes on.
+}  // namespace
+
 Status readPolyline(Description& description, const char* lineBuf, size_t length, uint64_t line,
                     std::string& message, Diagnostics* diagnostics) {
   const char* const end = lineBuf + length;
@@ -175,6 +176,8 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
   return kOk;
 }
 
+namespace {
+
 // The warnings about a piece as the reader cut it from the description: a line of more than kPieceLength
 // characters, and a carriage return that does not end a line, which joins two lines into one.
 class PieceWarnings {
@@ -212,16 +215,8 @@ uint64_t Description::LineOf(uint32_t segment) const {
   return after == lineStarts.begin() ? 0 : std::prev(after)->line;
 }
 
-Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
-                       std::string& message, Diagnostics* diagnostics, GridOutput* output) {
-  description = Description();
-  PieceReader reader(input);
-  PieceWarnings pieceWarnings;
-  char lineBuf[kPieceLength + 1];
-  size_t length = reader.Next(lineBuf);
-  if (reader.Failed()) return readError(inputName, reader.ReadErrno(), message);
-  description.stopLine = 1;
-  if (diagnostics) pieceWarnings.Check(description, lineBuf, length, 1, *diagnostics);
+Status readGridSize(const char* lineBuf, size_t length, uint64_t maxCells, Description& description,
+                    std::string& message) {
   uint64_t width = 0, height = 0;
   if (length == 0 || scanPair(lineBuf, lineBuf + length, width, height) == 0) {
     message = "ERROR: Cannot load grid dimensions";
@@ -229,14 +224,30 @@ Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCell
   }
   Status status = checkGridSize(width, height, lineBuf, length, maxCells, message);
   if (status != kOk) return status;
-  description.stopLine = 0;
-  if (output && !output->Accept(uint32_t(width), uint32_t(height), message)) return kSizeError;
   description.gridWidth = uint32_t(width);
   description.gridHeight = uint32_t(height);
+  return kOk;
+}
+
+Status readDescription(PieceReader& reader, const char* firstPiece, size_t firstLength, const char* inputName,
+                       uint64_t maxCells, Description& description, std::string& message, Diagnostics* diagnostics,
+                       GridOutput* output) {
+  description = Description();
+  PieceWarnings pieceWarnings;
+  char lineBuf[kPieceLength + 1];
+  size_t length = firstLength;
+  if (reader.Failed()) return readError(inputName, reader.ReadErrno(), message);
+  description.stopLine = 1;
+  if (diagnostics) pieceWarnings.Check(description, firstPiece, length, 1, *diagnostics);
+  Status status = readGridSize(firstPiece, length, maxCells, description, message);
+  if (status != kOk) return status;
+  description.stopLine = 0;
+  const uint32_t width = description.gridWidth, height = description.gridHeight;
+  if (output && !output->Accept(width, height, message)) return kSizeError;
   if (diagnostics && (width == 0 || height == 0))
     diagnostics->push_back(readingFinding(
         Diagnostic::kWarning, kOk, description, 1,
-        formatText("warning: the grid is %u x %u: it has no cells\n", uint32_t(width), uint32_t(height))));
+        formatText("warning: the grid is %u x %u: it has no cells\n", width, height)));
   std::string& stopMessage = description.stopMessage;
   while (status == kOk && !(output && output->Stopped()) && (length = reader.Next(lineBuf)) > 0) {
     if (diagnostics) pieceWarnings.Check(description, lineBuf, length, reader.PieceLine(), *diagnostics);

@@ -68,9 +68,21 @@ struct Description {
   uint64_t LineOf(uint32_t segment) const;
 };
 
-// Reads the whole description. Returns kOk, or the error that comes before any segment (the grid's size
-// unreadable, too large, or above maxCells cells) with its message and description.stopLine; errors after
-// it are kept in description.stopStatus.
+// Reads the grid's size from the description's first piece into description. Returns kOk, or the error
+// (the size unreadable, too large, or above maxCells cells) with its message.
+Status readGridSize(const char* lineBuf, size_t length, uint64_t maxCells, Description& description,
+                    std::string& message);
+
+// Reads one piece of the description as a polyline onto description: pairs of numbers until the first
+// that cannot be read. Without diagnostics it returns the first error; with them, every error goes
+// there, with warnings for what the line leaves undrawn, and the reading goes on.
+Status readPolyline(Description& description, const char* lineBuf, size_t length, uint64_t line,
+                    std::string& message, Diagnostics* diagnostics);
+
+// Reads the whole description, whose first piece the reader has handed out already as firstPiece. Returns
+// kOk, or the error that comes before any segment (the grid's size unreadable, too large, or above
+// maxCells cells) with its message and description.stopLine; errors after it are kept in
+// description.stopStatus.
 //
 // Given diagnostics, it reads on after an error instead, and every later error goes there rather than to
 // description.stopStatus, with warnings for the input that draws nothing without an error. A segment in
@@ -80,7 +92,8 @@ struct Description {
 // Given an output, the grid's size goes to its Accept as soon as it is read, and a refusal ends the
 // reading with kSizeError at no line; the reading also ends, as if at the end of the input, once the
 // output asks to stop.
-Status readDescription(std::FILE* input, const char* inputName, uint64_t maxCells, Description& description,
-                       std::string& message, Diagnostics* diagnostics = nullptr, GridOutput* output = nullptr);
+Status readDescription(PieceReader& reader, const char* firstPiece, size_t firstLength, const char* inputName,
+                       uint64_t maxCells, Description& description, std::string& message,
+                       Diagnostics* diagnostics = nullptr, GridOutput* output = nullptr);
 
 }  // namespace gridwright

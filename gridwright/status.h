@@ -18,8 +18,10 @@ enum Status : int {
   kSizeError = 8,
   kReadError = 9,
   kWriteError = 10,
+  kWordError = 11,    // a dungeon line that starts with an unknown word, or a word without its numbers
+  kObjectError = 12,  // a dungeon object on rock, or a second start or exit
   // Never the program's own: a compile in memory that its caller stopped (GridOutput::Stopped).
-  kStopped = 11,
+  kStopped = 13,
 };
 
 // The largest width or height that a grid file can hold.

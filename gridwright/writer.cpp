@@ -109,6 +109,31 @@ std::string GridFile::WriteError() const {
   return formatText("ERROR: cannot write grid file %s: %s\n", outputName, std::strerror(writeErrno ? writeErrno : EIO));
 }
 
+Status replayGridFile(std::FILE* stream, GridOutput& output, std::string& message) {
+  uint8_t header[4];
+  if (std::fflush(stream) != 0 || std::fseek(stream, 0, SEEK_SET) != 0 || std::fread(header, 1, 4, stream) != 4) {
+    message = formatText("ERROR: cannot write grid file grid: %s\n", std::strerror(errno ? errno : EIO));
+    return kWriteError;
+  }
+  const uint32_t width = header[0] | header[1] << 8, height = header[2] | header[3] << 8;
+  if (!output.Accept(width, height, message)) return kSizeError;
+  bool written = output.Begin(width, height);
+  if (width > 0 && height > 0) {
+    RowBlock block(width, height);
+    for (uint32_t top = 0; written && top < height; top += block.BlockRows()) {
+      const uint32_t rows = std::min(block.BlockRows(), height - top);
+      if (std::fread(block.Slot(1), width, rows, stream) != rows) {
+        message = formatText("ERROR: cannot write grid file grid: %s\n", std::strerror(errno ? errno : EIO));
+        return kWriteError;
+      }
+      written = output.Rows(top, rows, block.Slot(1));
+    }
+  }
+  if (written && output.End()) return kOk;
+  message = output.WriteError();
+  return kWriteError;
+}
+
 Clash findFirstClash(const Description& description, const GridOutput* output) {
   return description.diagonals == 0 ? Clash() : drawDiagonalRows(description, false, output).FirstClash();
 }

@@ -24,6 +24,8 @@ class GridFile final : public GridOutput {
   bool End() override;
   void Discard() override;
   std::string WriteError() const override;
+  std::FILE* Stream() override { return output; }
+  const char* Name() const override { return outputName; }
 
  private:
   bool Write(const uint8_t* bytes, size_t count);
@@ -45,6 +47,10 @@ struct DrawingFindings {
   std::vector<Cut> cuts;
 };
 DrawingFindings findEveryClash(const Description& description);
+
+// Gives output the header and cells of the grid file written to stream, from its start: Accept, Begin,
+// the rows, End. Returns kOk, kSizeError when the output refuses the size, or kWriteError.
+Status replayGridFile(std::FILE* stream, GridOutput& output, std::string& message);
 
 // Sets the message of a compile that its output stopped, and returns kStopped.
 Status stoppedCompile(std::string& message);

@@ -14,6 +14,7 @@
 
 #include "atlaspaint.h"
 #include "dungeon/atlas_slots.h"
+#include "dungeon/pieces.h"
 
 namespace {
 
@@ -159,6 +160,113 @@ TEST(AtlasPaint, IconIsAClosedDungeonOfAtlasPieces) {
       const std::uint8_t* want = Atlas().Pixel(code % 4 * kTile + x % kTile, code / 4 * kTile + y % kTile);
       ASSERT_TRUE(std::equal(want, want + 4, icon.Pixel(x, y))) << x << ", " << y;
     }
+  }
+}
+
+
+// The painter of the dungeon pieces draws the classic ones texel for texel as the atlas has them, so the
+// two kinds meet as the classic ones meet one another.
+TEST(AtlasPaint, FeaturePainterDrawsClassicPiecesAlike) {
+  for (int code = 0; code < dungeon::kFirstDungeonCode; ++code) {
+    for (int y = 0; y < kTile; ++y) {
+      for (int x = 0; x < kTile; ++x) {
+        const std::uint8_t* want = Atlas().Pixel(code % 4 * kTile + x, code / 4 * kTile + y);
+        const auto got = atlaspaint::PieceTexel(code, x, y);
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), want)) << "code " << code << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+// What crosses one side of a piece, as the piece on the other side must see it: whether a passage leaves
+// through the side's middle, the slope pictures that go on across it (by the quarter the neighbour holds)
+// and the floor quadrants along it (by the neighbour's quadrant).
+struct SideKey {
+  bool middle = false;
+  std::uint32_t quarters = 0;
+  std::uint32_t floors = 0;
+  bool operator==(const SideKey&) const = default;
+};
+
+using dungeon::QuarterBit;
+
+// Quarter pairs of a slope picture across a side: the quarter on this side and its neighbour's.
+constexpr int kAcrossRight[][2] = {{12, 13}, {16, 17}, {14, 15}, {18, 19}};
+constexpr int kAcrossDown[][2] = {{12, 16}, {13, 17}, {14, 18}, {15, 19}};
+
+// The key of side `side` of features f. Quarters and floors are named as the second cell of the pair
+// (the one to the right or below) holds them, so that both cells of a pair give equal keys.
+SideKey KeyOf(std::uint32_t f, unsigned side) {
+  SideKey key;
+  const bool horizontal = side == kLeft || side == kRight;
+  const bool far = side == kRight || side == kDown;  // this cell is the first of the pair
+  const auto& across = horizontal ? kAcrossRight : kAcrossDown;
+  for (const auto& pair : across)
+    if (f & QuarterBit(pair[far ? 0 : 1])) key.quarters |= QuarterBit(pair[1]);
+  using namespace dungeon;
+  switch (side) {
+    case kRight:
+      key.middle = (f & kArmRight) || ((f & kOpenRight) && !(f & kCapRight));
+      key.floors = (f & (kFloorUpRight | kFloorDownRight)) >> 1;  // as the left ones of the cell beyond
+      break;
+    case kLeft:
+      key.middle = (f & kArmLeft) || ((f & kOpenLeft) && !(f & kCapLeft));
+      key.floors = f & (kFloorUpLeft | kFloorDownLeft);
+      break;
+    case kDown:
+      key.middle = f & kArmDown;
+      key.floors = (f & (kFloorDownLeft | kFloorDownRight)) >> 2;  // as the upper ones of the cell beyond
+      break;
+    default:
+      key.middle = f & kArmUp;
+      key.floors = f & (kFloorUpLeft | kFloorUpRight);
+  }
+  return key;
+}
+
+using Column = std::vector<std::uint32_t>;
+
+// The 64 texels of piece code along the line `offset` texels inside side (0 on the side, -1 just outside).
+Column Line(int code, unsigned side, int offset) {
+  Column texels;
+  for (int i = 0; i < kTile; ++i) {
+    const int x = side == kLeft ? offset : side == kRight ? kTile - 1 - offset : i;
+    const int y = side == kUp ? offset : side == kDown ? kTile - 1 - offset : i;
+    const auto t = atlaspaint::PieceTexel(code, x, y);
+    texels.push_back(t[0] | t[1] << 8 | t[2] << 16 | static_cast<std::uint32_t>(t[3]) << 24);
+  }
+  return texels;
+}
+
+// Every two pieces that may lie side by side join without a seam: each continued one texel across the
+// side is exactly the other's first texels, floor on floor, wall on wall, rock on rock.
+TEST(AtlasPaint, NeighbouringPiecesJoin) {
+  const int count = dungeon::PieceCount();
+  struct Sides {
+    SideKey key[2];
+    Column edge[2], beyond[2];
+  };
+  for (const auto& [first, second] : {std::pair{kRight, kLeft}, std::pair{kDown, kUp}}) {
+    std::vector<Sides> sides(count);
+    for (int code = 0; code < count; ++code) {
+      const std::uint32_t f = dungeon::PieceOf(std::uint8_t(code)).features;
+      for (int i = 0; i < 2; ++i) {
+        const unsigned side = i == 0 ? first : second;
+        sides[code].key[i] = KeyOf(f, side);
+        sides[code].edge[i] = Line(code, side, 0);
+        sides[code].beyond[i] = Line(code, side, -1);
+      }
+    }
+    int pairs = 0;
+    for (int a = 0; a < count; ++a) {
+      for (int b = 0; b < count; ++b) {
+        if (!(sides[a].key[0] == sides[b].key[1])) continue;
+        ++pairs;
+        ASSERT_EQ(sides[a].beyond[0], sides[b].edge[1]) << a << " then " << b << " across side " << first;
+        ASSERT_EQ(sides[b].beyond[1], sides[a].edge[0]) << a << " then " << b << " across side " << first;
+      }
+    }
+    EXPECT_GT(pairs, count) << "side " << first;
   }
 }
 

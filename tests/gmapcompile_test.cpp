@@ -84,6 +84,18 @@ TEST_F(GMapCompileTest, SameCellsOrErrorAsTheCommandLineCompiler) {
   EXPECT_GT(compiled, 20);
 }
 
+// A dungeon description, written whole by its own compiler, reaches the cells the same way; the machine's
+// memory is checked before its cells are stored.
+TEST_F(GMapCompileTest, ADungeonDescriptionGivesTheCommandsCells) {
+  const std::string description = "8 5 dungeon\nroom 1 1 3 3\n3 2 6 2\n";
+  std::string grid, message;
+  ASSERT_EQ(gridwright::compileBuffer(description.data(), description.size(), grid, message), gridwright::kOk);
+  ASSERT_EQ(Play(description), "");
+  EXPECT_EQ(GridFile(), grid.substr(0, 4 + 8 * 5));
+  GSetMachineMemory(100);
+  EXPECT_EQ(Play(description), "A 8 x 5 map needs 1 MiB; this machine has 0 MiB");
+}
+
 // A grid whose cells the machine cannot hold is refused as soon as its size is known, before any cell
 // is allocated and, for a description, before the rest of it is read.
 TEST_F(GMapCompileTest, AGridTooLargeForTheMachineIsRefusedWithoutAllocating) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 
+
 namespace atlaspaint {
 namespace {
 
@@ -160,12 +161,13 @@ class BendShape {
 
   double Distance(Vec p) const {
     double u = std::clamp(p.x - kLevel, 0.0, kRun);
-    double rise = (toY - fromY) / (kRun - kTurn);  // slope across the middle
-    double centreY = fromY + rise * Climbed(u);
-    double slope = rise * std::min({u / kTurn, 1.0, (kRun - u) / kTurn});
+    double slope = Rise() * std::min({u / kTurn, 1.0, (kRun - u) / kTurn});
     // Vertical offset scaled to the distance across a line of this slope.
-    return std::fabs(p.y - centreY) / std::sqrt(1.0 + slope * slope);
+    return std::fabs(p.y - CentreY(p.x)) / std::sqrt(1.0 + slope * slope);
   }
+
+  // The height of the passage's centre line at x.
+  double CentreY(double x) const { return fromY + Rise() * Climbed(std::clamp(x - kLevel, 0.0, kRun)); }
 
  private:
   static constexpr double kLevel = 6.0;                  // level run at each side
@@ -179,7 +181,84 @@ class BendShape {
     return (kRun - kTurn) - (kRun - u) * (kRun - u) / (2 * kTurn);
   }
 
+  double Rise() const { return (toY - fromY) / (kRun - kTurn); }  // slope across the middle
+
   double fromY = 0.0, toY = 0.0;
+};
+
+const BendShape kRising(kTile * 1.5, kTile * 0.5);
+const BendShape kFalling(kTile * 0.5, kTile * 1.5);
+
+// Where a slope quarter's cell lies in its two-tile picture, in tiles, and which picture it is.
+struct QuarterPlace {
+  bool rising;
+  int column;
+  int row;
+};
+constexpr QuarterPlace kQuarterPlaces[8] = {
+    {true, 0, 0},  {true, 1, 0},  {false, 0, 0}, {false, 1, 0},  // 12 13 14 15
+    {true, 0, 1},  {true, 1, 1},  {false, 0, 1}, {false, 1, 1},  // 16 17 18 19
+};
+
+// Where a closed slope end stops, in texels from the side it would leave by, and how much shorter than
+// round its end is along the passage. The passage leaves the side near the middle and the corner near
+// the top (or bottom): a closed end must keep rock on the side and leave the texels round the corner
+// as the open quarter has them, so that the cells round it fit either way. Ends from 18 to 24 texels
+// in do both; a round end does not fit anywhere.
+constexpr double kCapInset = 21.0;
+constexpr double kCapSquash = 1.5;
+
+// A dungeon piece: what its features draw (see pieces.h), together. Arms meet as in the classic pieces;
+// a slope quarter is its cell's part of the classic diagonal picture, its passage rounded off at a
+// closed end; floor quadrants and the dot are room floor.
+class FeatureShape {
+ public:
+  explicit FeatureShape(std::uint32_t features) : features(features), arms(features & dungeon::kArms) {}
+
+  double Distance(Vec p) const {
+    double d = arms.Distance(p);
+    for (int q = 0; q < 8; ++q)
+      if (features & (dungeon::kQuarterFirst << q)) d = std::min(d, QuarterDistance(q, p));
+    for (const auto& [floor, box] : kFloorBoxes)
+      if (features & floor) d = std::min(d, BoxDistance(p, box));
+    if (features & dungeon::kDot) d = std::min(d, std::hypot(p.x - kTile / 2.0, p.y - kTile / 2.0));
+    return d;
+  }
+
+ private:
+  struct Box {
+    double left, top, right, bottom;
+  };
+  // Each floor quadrant is the square between the centres of the four cells round its corner.
+  static constexpr std::pair<std::uint32_t, Box> kFloorBoxes[4] = {
+      {dungeon::kFloorUpLeft, {-kTile / 2.0, -kTile / 2.0, kTile / 2.0, kTile / 2.0}},
+      {dungeon::kFloorUpRight, {kTile / 2.0, -kTile / 2.0, kTile * 1.5, kTile / 2.0}},
+      {dungeon::kFloorDownLeft, {-kTile / 2.0, kTile / 2.0, kTile / 2.0, kTile * 1.5}},
+      {dungeon::kFloorDownRight, {kTile / 2.0, kTile / 2.0, kTile * 1.5, kTile * 1.5}},
+  };
+
+  static double BoxDistance(Vec p, const Box& b) {
+    double dx = std::max({b.left - p.x, 0.0, p.x - b.right}), dy = std::max({b.top - p.y, 0.0, p.y - b.bottom});
+    return std::hypot(dx, dy);
+  }
+
+  // Quarter q (code 12 + q) in its picture's coordinates; a closed end is the distance to where the
+  // passage stops.
+  double QuarterDistance(int q, Vec p) const {
+    const QuarterPlace& place = kQuarterPlaces[q];
+    const BendShape& bend = place.rising ? kRising : kFalling;
+    const Vec f = {p.x + place.column * kTile, p.y + place.row * kTile};
+    const std::uint32_t bit = dungeon::kQuarterFirst << q;
+    double stop = -1.0;
+    if ((bit & dungeon::kOpenLeft) && (features & dungeon::kCapLeft) && f.x < kCapInset) stop = kCapInset;
+    if ((bit & dungeon::kOpenRight) && (features & dungeon::kCapRight) && f.x > 2 * kTile - kCapInset)
+      stop = 2 * kTile - kCapInset;
+    if (stop < 0) return bend.Distance(f);
+    return std::hypot(kCapSquash * (f.x - stop), f.y - bend.CentreY(stop));
+  }
+
+  std::uint32_t features;
+  ArmsShape arms;
 };
 
 // --- Materials ------------------------------------------------------------------------------------
@@ -250,25 +329,28 @@ void Put(Image& image, int x, int y, Colour c) {
   p[3] = 255;
 }
 
+// The colour of texel (x, y) of a shape, which may lie outside its picture: textures repeat every tile.
+template <typename Shape>
+Colour TexelColour(const Shape& shape, int x, int y) {
+  constexpr double h = 0.5;
+  Vec p = {x + 0.5, y + 0.5};
+  double d = shape.Distance(p);
+  double gx = shape.Distance({p.x + h, p.y}) - shape.Distance({p.x - h, p.y});
+  double gy = shape.Distance({p.x, p.y + h}) - shape.Distance({p.x, p.y - h});
+  double len = std::sqrt(gx * gx + gy * gy);
+  Texel t;
+  t.px = (x % kTile + kTile) % kTile;
+  t.py = (y % kTile + kTile) % kTile;
+  t.d = d + 2.5 * (ValueNoise(p.x, p.y, 8, 31) - 0.5) + 1.2 * (ValueNoise(p.x, p.y, 4, 37) - 0.5);
+  if (len > 0.0) t.n = {gx / len, gy / len};
+  return Shade(t);
+}
+
 // Paints a picture of `span` tiles square whose top-left texel is (left, top) in the atlas.
 template <typename Shape>
 void PaintPicture(Image& image, int left, int top, int span, const Shape& shape) {
-  constexpr double h = 0.5;
-  for (int y = 0; y < span * kTile; ++y) {
-    for (int x = 0; x < span * kTile; ++x) {
-      Vec p = {x + 0.5, y + 0.5};
-      double d = shape.Distance(p);
-      double gx = shape.Distance({p.x + h, p.y}) - shape.Distance({p.x - h, p.y});
-      double gy = shape.Distance({p.x, p.y + h}) - shape.Distance({p.x, p.y - h});
-      double len = std::sqrt(gx * gx + gy * gy);
-      Texel t;
-      t.px = x % kTile;
-      t.py = y % kTile;
-      t.d = d + 2.5 * (ValueNoise(p.x, p.y, 8, 31) - 0.5) + 1.2 * (ValueNoise(p.x, p.y, 4, 37) - 0.5);
-      if (len > 0.0) t.n = {gx / len, gy / len};
-      Put(image, left + x, top + y, Shade(t));
-    }
-  }
+  for (int y = 0; y < span * kTile; ++y)
+    for (int x = 0; x < span * kTile; ++x) Put(image, left + x, top + y, TexelColour(shape, x, y));
 }
 
 }  // namespace
@@ -289,11 +371,21 @@ Image PaintAtlas() {
     PaintPicture(image, code % kColumns * kTile, code / kColumns * kTile, 1, ArmsShape(kOpenSides[code]));
   }
   // Rising: in at the left of the lower left quarter (16), out at the right of the upper right (13).
-  PaintPicture(image, 0, 3 * kTile, 2, BendShape(kTile * 1.5, kTile * 0.5));
+  PaintPicture(image, 0, 3 * kTile, 2, kRising);
   // Falling: in at the left of the upper left quarter (14), out at the right of the lower right (19).
-  PaintPicture(image, 2 * kTile, 3 * kTile, 2, BendShape(kTile * 0.5, kTile * 1.5));
+  PaintPicture(image, 2 * kTile, 3 * kTile, 2, kFalling);
+  for (int code = kCodes; code < dungeon::PieceCount(); ++code)
+    PaintPicture(image, code % kColumns * kTile, code / kColumns * kTile, 1,
+                 FeatureShape(dungeon::PieceOf(std::uint8_t(code)).features));
   PaintObjects(image);
   return image;
+}
+
+std::array<std::uint8_t, 4> PieceTexel(int code, int x, int y) {
+  const std::uint32_t features = dungeon::PieceOf(std::uint8_t(code)).features;
+  const Colour c = TexelColour(FeatureShape(features), x, y);
+  auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
+  return {byte(c.r), byte(c.g), byte(c.b), 255};
 }
 
 // A small dungeon closed on every side: a ring of passages with a crossing in it, as tile codes.

@@ -1,11 +1,14 @@
 // atlaspaint.h -- paints the tile pictures of the map, and the objects' pictures, into one RGBA atlas
 //
-// The atlas has 4 columns of 64-texel pictures; tile code c sits in column c mod 4, row c div 4, the
-// classic 24 in the first 6 rows, and the object pictures follow the pieces (dungeon/atlas_slots.h). Every piece is drawn from its open sides, so any two pieces whose facing sides agree (both
-// open or both closed) join without a seam. The two diagonal pictures are painted whole across their
-// 2 x 2 quarters (rising: 12 13 over 16 17; falling: 14 15 over 18 19).
+// The atlas has 4 columns of 64-texel pictures; tile code c sits in column c mod 4, row c div 4, and the
+// object pictures follow the pieces (dungeon/atlas_slots.h). The 24 classic pieces fill the first 6 rows:
+// each is drawn from its open sides, so any two pieces whose facing sides agree (both open or both closed)
+// join without a seam, and the two diagonal pictures are painted whole across their 2 x 2 quarters
+// (rising: 12 13 over 16 17; falling: 14 15 over 18 19). The dungeon pieces follow, each drawn from its
+// features in the same way, so that it meets its neighbours as the classic pieces meet one another.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,10 +17,10 @@ namespace atlaspaint {
 
 constexpr int kTile = 64;
 constexpr int kColumns = 4;
-constexpr int kRows = 6;
+constexpr int kRows = 6;                   // the classic pieces' rows
 constexpr int kWidth = kColumns * kTile;   // 256
-constexpr int kHeight = kRows * kTile;     // 384
-constexpr int kCodes = kColumns * kRows;   // 24
+constexpr int kHeight = kRows * kTile;     // 384, the classic pieces' height
+constexpr int kCodes = kColumns * kRows;   // 24 classic codes
 
 // Open sides of a tile code, as bits.
 enum Side : unsigned { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
@@ -44,6 +47,10 @@ int AtlasHeight();
 // Paints the whole atlas, kWidth x AtlasHeight(): the pieces fully opaque, the objects over
 // transparency (objectpaint.h). Deterministic: the same bytes every run.
 Image PaintAtlas();
+
+// Texel (x, y) of the picture of piece code as drawn from its features, x and y from -1 to kTile: the
+// texels just outside a picture are what its shape continues into across each side.
+std::array<std::uint8_t, 4> PieceTexel(int code, int x, int y);
 
 // The program's icon: kIconCells x kIconCells atlas pieces forming a small closed dungeon.
 constexpr int kIconCells = 4;
