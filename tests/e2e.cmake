@@ -2,13 +2,15 @@
 add_executable(e2e_tool e2e/e2e_tool.cpp)
 target_link_libraries(e2e_tool PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::X11 gridwright_core)
 
-# The demo map keeps showing every piece.
-add_test(NAME data.demo_uses_every_piece COMMAND $<TARGET_FILE:e2e_tool> pieces ${DELVORA_RUN_DIR}/data/demo.grid)
-set_tests_properties(data.demo_uses_every_piece PROPERTIES LABELS data)
+# The classic demo keeps showing every classic piece, and the demo dungeon rooms, dungeon pieces and
+# every object.
+add_test(NAME data.classic_uses_every_piece COMMAND $<TARGET_FILE:e2e_tool> pieces ${DELVORA_RUN_DIR}/data/classic.grid)
+add_test(NAME data.demo_is_a_dungeon COMMAND $<TARGET_FILE:e2e_tool> dungeon ${DELVORA_RUN_DIR}/data/demo.grid)
+set_tests_properties(data.classic_uses_every_piece data.demo_is_a_dungeon PROPERTIES LABELS data)
 
 foreach(case first-frame jump-to-corner jump-far-edge small-map-centred scroll escape close-button missing-texture
-             map-grid map-description dungeon-grid grid-replaced loading-close loading-sigterm resize full-screen
-             print-screen mouse-drag)
+             map-grid map-description dungeon-grid dungeon-description
+             grid-replaced loading-close loading-sigterm resize full-screen print-screen mouse-drag)
   add_test(NAME e2e.${case}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
   # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.

@@ -27,6 +27,15 @@ const std::vector<unsigned> kFalling = {14, 15, 0, 0, 0, 18, 19, 14, 15, 0, 0, 0
 const std::vector<unsigned> kCorner = {21, 1, 1, 1, 1, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0,
                                        0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 22, 0, 0};
 
+// The kinds of the registered dungeon objects, by id.
+std::vector<int> DungeonKinds() {
+  std::vector<int> found;
+  for (GObject* o : objectList) {
+    if (auto* d = dynamic_cast<GDungeonObject*>(o)) found.push_back(static_cast<int>(d->Kind()));
+  }
+  return found;
+}
+
 std::vector<unsigned> Tiles(const GMap& map) {
   std::vector<unsigned> tiles;
   for (std::uint32_t y = 0; y < map.GetHeight(); ++y)
@@ -192,27 +201,33 @@ TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
 TEST_F(GMapLoopTest, AReloadReplacesTheDungeonObjects) {
   WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{1, 1, 0}, {0, 1, 2}}));
   Start("dungeon.grid");
-  auto kinds = [this] {
-    std::vector<int> found;
-    for (GObject* o : objectList) {
-      if (auto* d = dynamic_cast<GDungeonObject*>(o)) found.push_back(static_cast<int>(d->Kind()));
-    }
-    return found;
-  };
-  EXPECT_EQ(kinds(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(DungeonKinds(), (std::vector<int>{0, 2}));
   EXPECT_NE(Map().GetCell(1, 1).headId, 0u);
 
   WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}));
   FramesUntilReloaded();
-  EXPECT_EQ(kinds(), (std::vector<int>{5}));
+  EXPECT_EQ(DungeonKinds(), (std::vector<int>{5}));
   EXPECT_EQ(Map().GetCell(1, 1).headId, 0u);
 
   WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}, 7));
   FramesUntilReloaded();
   EXPECT_EQ(Loop().Error(), "dungeon.grid: Cannot read grid objects: trailer version 7, this game reads version 1");
-  EXPECT_EQ(kinds(), (std::vector<int>{5}));
+  EXPECT_EQ(DungeonKinds(), (std::vector<int>{5}));
   core.reset();
-  EXPECT_TRUE(kinds().empty()) << "the map's objects outlived it";
+  EXPECT_TRUE(DungeonKinds().empty()) << "the map's objects outlived it";
+}
+
+// A dungeon description compiled in memory brings its objects too, and an edit replaces them.
+TEST_F(GMapLoopTest, ADungeonDescriptionPlacesItsObjects) {
+  WriteFile("dungeon.txt", "6 3 dungeon\nroom 0 0 5 2\nstart 1 1\ntorch 4 2\n");
+  Start("dungeon.txt");
+  EXPECT_EQ(DungeonKinds(), (std::vector<int>{0, 5}));
+  EXPECT_NE(Map().GetCell(4, 2).headId, 0u);
+  WriteFile("dungeon.txt", "6 3 dungeon\nroom 0 0 5 2\nexit 2 2\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "");
+  EXPECT_EQ(DungeonKinds(), (std::vector<int>{1}));
+  EXPECT_EQ(Map().GetCell(4, 2).headId, 0u);
 }
 
 TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {

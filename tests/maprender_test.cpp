@@ -1,6 +1,7 @@
 // maprender_test.cpp -- the tile atlas quads, the camera clamp and the window of cells drawn
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -252,9 +253,11 @@ TEST_F(MapRenderTest, UnclampedCentreReadsOnlyCellsOfTheGrid) {
   EXPECT_LE(Draw(-1e30f, 1e30f, false).size(), 100u * 100u);
 }
 
-TEST_F(MapRenderTest, CodesNoPieceHasDrawNothing) {
-  ASSERT_LT(dungeon::PieceCount(), 256);
-  Prepare(800, 600, GridBytes(13, 10, std::vector<int>(130, dungeon::PieceCount())));
+// A cell holds 32 bits; a value no piece has (only bytes come from a grid file) draws nothing.
+TEST_F(MapRenderTest, TilesNoPieceHasDrawNothing) {
+  Prepare(800, 600, GridBytes(13, 10, std::vector<int>(130, 3)));
+  for (std::uint32_t y = 0; y < 10; ++y)
+    for (std::uint32_t x = 0; x < 13; ++x) map->GetCell(x, y).tile = std::max(256, dungeon::PieceCount()) + x + y;
   map->GetCell(1, 0).tile = 3;
   map->GetCell(2, 0).tile = 0xFFFFFFFF;
   const auto quads = Draw(0, 0);

@@ -13,6 +13,7 @@
 //   e2e_tool same <a.png> <b.png>                            the same picture, but for the frame-rate line
 //   e2e_tool close <window id>                               sends the window manager's close request
 //   e2e_tool pieces <grid>                                   the grid uses all 24 tile codes
+//   e2e_tool dungeon <grid>                                  the grid has rooms, dungeon pieces and every object
 // Before Xlib, whose macros (Opposite among them) would rename what the piece table declares.
 #include "dungeon/atlas_slots.h"
 #include "dungeon/trailer_read.h"
@@ -373,6 +374,26 @@ int Pieces(char** argv) {
   return used.size() == 24 && *used.rbegin() < 24 ? 0 : 1;
 }
 
+// A dungeon worth showing: room floor, dungeon pieces beyond the classic 24, and every kind of object.
+int Dungeon(char** argv) {
+  Grid grid;
+  if (!LoadGrid(argv[2], grid)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
+  bool floor = false, pieces = false;
+  for (std::uint8_t code : grid.codes) {
+    floor = floor || dungeon::PieceOf(code).floor;
+    pieces = pieces || code >= dungeon::kFirstDungeonCode;
+  }
+  std::set<dungeon::ObjectKind> kinds;
+  for (const auto& [cell, objects] : grid.objects) kinds.insert(objects.begin(), objects.end());
+  if (!floor) std::fprintf(stderr, "no room floor\n");
+  if (!pieces) std::fprintf(stderr, "no dungeon piece\n");
+  if (kinds.size() != dungeon::kObjectKinds) std::fprintf(stderr, "%zu kinds of object\n", kinds.size());
+  return floor && pieces && kinds.size() == dungeon::kObjectKinds ? 0 : 1;
+}
+
 struct Command {
   const char* name;
   int arguments;
@@ -388,6 +409,7 @@ constexpr Command kCommands[] = {
     {"close", 1, Close},
     {"grid", 3, WriteGrid},
     {"pieces", 1, Pieces},
+    {"dungeon", 1, Dungeon},
 };
 
 }  // namespace
@@ -396,7 +418,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces ... (see the file's opening comment)\n",
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|dungeon ... (see the file's opening comment)\n",
                argv[0]);
   return 2;
 }

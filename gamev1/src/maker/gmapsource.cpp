@@ -52,6 +52,7 @@ void GMapSource::Compile(GMap& map, GLoadProgress* progress) const {
     const std::string where = grid.line ? name + ":" + std::to_string(grid.line) + ": " : "";
     throw GException((where + grid.message).c_str());
   }
+  map.SetObjects(grid.objects);
 }
 
 std::string GMapSource::Describe(const GException& failure) const {
