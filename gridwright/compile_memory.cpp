@@ -80,7 +80,9 @@ CompiledGrid compileInto(std::FILE* input, const char* name, GridOutput& output)
   grid.status = compileGrid(input, seen, name, grid.message, grid.line, options);
   grid.dungeon = extras.dungeon;
   if (grid.status == kOk) grid.objects = std::move(extras.objects);
+  grid.hints = std::move(extras.hints);
   trimLineEnds(grid.message);
+  trimLineEnds(grid.hints);
   dropLinePrefix(grid.message, name, grid.line);
   return grid;
 }

@@ -18,6 +18,7 @@ struct CompiledGrid {
   Status status = kOk;
   std::string message;   // the first error, as gridwright prints it but without its line ends; empty after success
   std::uint64_t line = 0;  // the description line of the error (from 1), 0 when no line is at fault
+  std::string hints;       // notes that explain the error, one a line without the last line end; may be empty
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> cells;  // width x height tile codes row by row after success, else empty

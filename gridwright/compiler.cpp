@@ -11,6 +11,7 @@
 #include "dungeon/dungeon_compile.h"
 #include "dungeon/marker.h"
 #include "format.h"
+#include "hints.h"
 #include "reader.h"
 #include "writer.h"
 
@@ -18,13 +19,13 @@ namespace gridwright {
 namespace {
 
 Status compileDescription(const Description& description, GridOutput& output, std::string& message,
-                          uint64_t& errorLine, const Options& options) {
+                          uint64_t& errorLine, const Options& options, Clash& clash) {
   bool canEmpty = output.CanDiscard();
   // Only a diagonal can meet a cell that is not empty. Such an error must be known before writing to an
   // output that cannot be emptied again, and before reporting an error that ended the reading.
   bool mayClash = description.diagonals > 0;
   if (description.stopStatus != kOk || (mayClash && (!canEmpty || options.checkFirst))) {
-    Clash clash = findFirstClash(description, &output);
+    clash = findFirstClash(description, &output);
     if (output.Stopped()) return stoppedCompile(message);
     if (clash.found) {
       message = clash.Message();
@@ -37,7 +38,6 @@ Status compileDescription(const Description& description, GridOutput& output, st
       return description.stopStatus;
     }
   }
-  Clash clash;
   Status status = writeGrid(description, output, clash, message);
   if (clash.found) {
     message = clash.Message();
@@ -49,25 +49,37 @@ Status compileDescription(const Description& description, GridOutput& output, st
 }
 
 // The drawing's findings as errors and warnings: a diagonal drawn over something, with a note naming the
-// diagonal (the message names a cell inside it), and a straight that replaces cells of a diagonal.
+// diagonal (the message names a cell inside it) and what it hit, and a straight that replaces cells of a
+// diagonal.
 void addDrawingFindings(const Description& description, Diagnostics& diagnostics) {
   DrawingFindings findings = findEveryClash(description);
   for (const Clash& clash : findings.clashes) {
-    const Segment& s = description.segments[clash.segment];
     uint64_t line = description.LineOf(clash.segment), order = 2 * uint64_t(clash.segment) + 1;
     diagnostics.push_back({Diagnostic::kError, kCombinationError, line, order, clash.Message()});
-    const char* advice = clash.oldCode >= 12 ? "is drawn over an earlier diagonal: diagonals cannot cross"
-                                             : "is drawn over a passage: a diagonal goes only into empty cells: "
-                                               "draw diagonals before the passages they cross";
-    diagnostics.push_back({Diagnostic::kNote, kOk, line, order,
-                           formatText("note: the diagonal from (%u, %u) to (%u, %u) %s\n", s.lastX, s.lastY,
-                                      s.nextX, s.nextY, advice)});
+    diagnostics.push_back({Diagnostic::kNote, kOk, line, order, clashNote(description, clash)});
   }
   for (const Cut& cut : findings.cuts) {
     diagnostics.push_back({Diagnostic::kWarning, kOk, description.LineOf(cut.segment), 2 * uint64_t(cut.segment) + 1,
                            formatText("warning: this straight passage cuts an earlier diagonal at (%u, %u), "
                                       "replacing its cells\n", cut.x, cut.y)});
   }
+}
+
+// The notes on what the reading saw, after the error or warning they explain: a byte-order mark before
+// unreadable dimensions, and a description read as one line.
+void addReadingNotes(const Description& description, Status readStatus, Diagnostics& diagnostics) {
+  std::string note = readStatus == kDimensionsError ? byteOrderMarkNote(description.clues) : "";
+  note += oneLineNote(description.clues);
+  if (!note.empty()) diagnostics.push_back({Diagnostic::kNote, kOk, 1, 0, note});
+}
+
+// The notes that explain the first error, for those who show it alone.
+std::string firstErrorHints(const Description& description, Status status, const Clash& clash) {
+  if (status == kOk) return "";
+  std::string hints = status == kDimensionsError ? byteOrderMarkNote(description.clues) : "";
+  if (status == kCombinationError && clash.found) hints += clashNote(description, clash);
+  if (status == kDirectionError) hints += description.outOfStep;
+  return hints + oneLineNote(description.clues);
 }
 
 // The description's first piece, read before it is known which language the description is in.
@@ -88,6 +100,7 @@ Status compileReporting(PieceReader& reader, const FirstPiece& first, GridOutput
     diagnostics.push_back({Diagnostic::kError, status, description.stopLine, 0, message});
   else
     addDrawingFindings(description, diagnostics);
+  addReadingNotes(description, status, diagnostics);
   sortDiagnostics(diagnostics);
   status = firstErrorStatus(diagnostics);
   for (const Diagnostic& d : diagnostics) {
@@ -96,7 +109,8 @@ Status compileReporting(PieceReader& reader, const FirstPiece& first, GridOutput
     break;
   }
   if (status == kOk) {
-    status = compileDescription(description, output, message, errorLine, options);
+    Clash clash;
+    status = compileDescription(description, output, message, errorLine, options, clash);
     if (status != kOk) diagnostics.push_back({Diagnostic::kError, status, errorLine, 0, message});
   }
   report = formatDiagnostics(inputName, diagnostics);
@@ -143,11 +157,14 @@ Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, 
     }
     if (options.allErrors) return compileReporting(reader, first, output, inputName, message, errorLine, options);
     Description description;
+    Clash clash;
     Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message,
                                     nullptr, &output);
     if (output.Stopped()) return stoppedCompile(message);
     if (status != kOk) errorLine = description.stopLine;
-    return status == kOk ? compileDescription(description, output, message, errorLine, options) : status;
+    if (status == kOk) status = compileDescription(description, output, message, errorLine, options, clash);
+    if (options.extras) options.extras->hints = firstErrorHints(description, status, clash);
+    return status;
   } catch (const std::bad_alloc&) {
     message = formatText("ERROR: not enough memory to compile %s\n", inputName);
     if (output.CanDiscard()) output.Discard();

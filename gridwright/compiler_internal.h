@@ -17,6 +17,7 @@ namespace gridwright {
 struct CompileExtras {
   bool dungeon = false;                     // the description was a dungeon one
   std::vector<dungeon::MapObject> objects;  // its objects after success, in the description's order
+  std::string hints;  // the notes that explain the first error, one a line (hints.h); empty after success
 };
 
 struct Options {

@@ -45,6 +45,16 @@ class PieceReader {
   uint64_t pieceLine = 0;
 };
 
+// What the reading saw of the description's bytes, for the notes that explain an error (hints.h).
+struct ReadingClues {
+  bool byteOrderMark = false;      // it starts with the UTF-8 byte-order mark
+  bool returnInFirstLine = false;  // its first piece holds a carriage return
+  bool lineFeed = false;           // some line ends in a line feed
+
+  void SeeFirstPiece(const char* piece, size_t length);
+  void SeePiece(const char* piece, size_t length) { lineFeed = lineFeed || (length > 0 && piece[length - 1] == '\n'); }
+};
+
 // A description read to its end, or up to the first point outside the grid, the first segment in a
 // wrong direction, or a failed read. Such an error is reported only if drawing the segments read before
 // it gives no error of its own, since those are drawn first.
@@ -63,6 +73,10 @@ struct Description {
   Status stopStatus = kOk;
   std::string stopMessage;
   uint64_t stopLine = 0;  // the line of the error that ended the reading, or 0 for a failed read
+  ReadingClues clues;
+  // For a wrong direction that ended the reading: the warning about a lone number that put the line's
+  // pairs out of step (hints.h), or empty.
+  std::string outOfStep;
 
   // The description line that the segment was read from.
   uint64_t LineOf(uint32_t segment) const;

@@ -527,6 +527,20 @@ TEST_F(OffscreenTest, AnIdleFrameIsSkippedAndAChangedOneDrawn) {
   EXPECT_EQ(frame, shown);
 }
 
+// The folders a snapshot makes are the user's alone; one that exists keeps its mode.
+TEST_F(OffscreenTest, SnapshotFoldersAreMadeForTheUserAlone) {
+  Draw({});
+  const fs::path mine = TempPath("mine");
+  fs::create_directories(mine);
+  fs::permissions(mine, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path shot = mine / "Pictures" / "delvora" / "shot.png";
+  ASSERT_NE(hge->System_Snapshot(shot.c_str()), nullptr) << hge->System_GetErrorMessage();
+  EXPECT_EQ(fs::status(mine / "Pictures").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(mine / "Pictures" / "delvora").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(mine).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
 TEST_F(OffscreenTest, SnapshotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   Draw({});
   WriteText(TempPath("file"), "not a folder");

@@ -98,6 +98,7 @@ struct StartFailure {
   const char* file;  // written under the scratch directory unless empty
   std::string bytes;
   const char* text;  // before the last-error suffix; {path} stands for the absolute path
+  const char* explained;  // the log line before the exception's, naming the file; "" for none
 };
 
 class GMapLoopStartTest : public GameTest, public ::testing::WithParamInterface<StartFailure> {};
@@ -112,7 +113,10 @@ TEST_P(GMapLoopStartTest, AMapThatCannotBePlayedIsAStartUpFailure) {
   EXPECT_EQ(GRunGame(&CaptureError, c.file, path.c_str()), 1);
   EXPECT_EQ(shownError.substr(0, shownError.find("\r\n")), text);
   EXPECT_THAT(shownError, HasSubstr("\r\nGetLastError="));
-  EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
+  if (*c.explained)
+    EXPECT_THAT(engine->LogLines(), ElementsAre(c.explained, "EXCEPTION: " + shownError));
+  else
+    EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
   EXPECT_EQ(engine->LiveTextures(), 0u);
 }
 
@@ -120,15 +124,19 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, GMapLoopStartTest,
     ::testing::Values(
         StartFailure{"WrongDirection", "bad.txt", "6 3\n0 0 3 1\n",
-                     "bad.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)"},
-        StartFailure{"NoDimensions", "empty.txt", "\n", "empty.txt:1: ERROR: Cannot load grid dimensions"},
+                     "bad.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)", ""},
+        StartFailure{"NoDimensions", "empty.txt", "\n", "empty.txt:1: ERROR: Cannot load grid dimensions", ""},
         StartFailure{"DiagonalOverPassage", "clash.txt", "6 3\n0 1 5 1\n0 0 4 2\n",
-                     "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1"},
-        StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt"},
-        StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}"},
-        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions"},
+                     "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1", ""},
+        StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt", ""},
+        StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}",
+                     "nope.grid cannot be opened: No such file or directory"},
+        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "Cannot read grid dimentions",
+                     "short.grid holds 5 of 10 bytes"},
+        StartFailure{"ShortHeader", "header.grid", "ab", "Cannot read grid dimentions",
+                     "header.grid holds 2 bytes, fewer than the 4 of a grid's size"},
         StartFailure{"BadObjectTrailer", "bad.grid", GridBytes(1, 1, {0}) + TrailerBytes({{0, 0, 9}}),
-                     "Cannot read grid objects: object 1 has the unknown kind 9"}),
+                     "Cannot read grid objects: object 1 has the unknown kind 9", "bad.grid holds 19 bytes, a 1 x 1 grid and 14 bytes after it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnAroundTheClampedCentreUntilTheChosenOneFitsAgain) {
@@ -180,6 +188,19 @@ TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
   engine->ClearRecords();
   GCore::RenderFunc();
   for (const auto& q : engine->Quads()) EXPECT_NE(q.quad.tex, 0u) << "the error band is still drawn";
+}
+
+// The band shows the notes that explain an error below it: here the passage the diagonal was drawn over.
+TEST_F(GMapLoopTest, TheErrorBandShowsTheNotesThatExplainTheError) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  WriteFile("level.txt", "6 3\n0 1 5 1\n0 0 4 2\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(),
+            "level.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1\n"
+            "note: the diagonal from (0, 0) to (4, 2) is drawn over the passage of line 2: a diagonal goes only into "
+            "empty cells; for passages that cross diagonals, write the map in the dungeon language (the word dungeon "
+            "after the size on the first line), where they join");
 }
 
 TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {

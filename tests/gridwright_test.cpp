@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compile_memory.h"
 #include "gridwright_buffer.h"
 #include "fixup.h"
 #include "gridwright_reference.h"
@@ -254,8 +255,10 @@ const ErrorCase kErrorCases[] = {
      "ERROR: invalid surface combination at (1994, 1999): new=18, old=1\n"},
     {"PointRightOfGrid", "8 6\n0 0 8 0\n", 7, "ERROR: point (8, 0) on line 2 is outside the 8 x 6 grid\n"},
     {"PointBelowGrid", "8 6\n0 0 5 0\n\n2 2 2 6\n", 7, "ERROR: point (2, 6) on line 4 is outside the 8 x 6 grid\n"},
-    {"NegativePoint", "8 6\n0 0 -1 0\n", 7,
-     "ERROR: point (4294967295, 0) on line 2 is outside the 8 x 6 grid\n"},
+    // A point outside shows its numbers as they are written.
+    {"NegativePoint", "8 6\n0 0 -1 0\n", 7, "ERROR: point (-1, 0) on line 2 is outside the 8 x 6 grid\n"},
+    {"NegativeWithZeros", "8 6\n0 0 0 -001 0 +09\n", 7, "ERROR: point (0, -1) on line 2 is outside the 8 x 6 grid\n"},
+    {"PlusAndZerosOutside", "8 6\n+0009 -0\n", 7, "ERROR: point (9, 0) on line 2 is outside the 8 x 6 grid\n"},
     {"LonePointOutside", "8 6\n9 9\n", 7, "ERROR: point (9, 9) on line 2 is outside the 8 x 6 grid\n"},
     {"AnyPointInEmptyGrid", "0 0\n0 0\n", 7, "ERROR: point (0, 0) on line 2 is outside the 0 x 0 grid\n"},
     {"LongLineCountsAsOneLine", "8 6\n" + std::string(2048, ' ') + "9 9\n", 7,
@@ -454,14 +457,18 @@ struct ReportCase {
   std::string report;  // with map.txt for the description's path
 };
 
+// The advice of the note after a diagonal drawn over a passage.
+const std::string kCrossingAdvice =
+    "a diagonal goes only into empty cells; for passages that cross diagonals, write the map in the dungeon "
+    "language (the word dungeon after the size on the first line), where they join\n";
+
 const ReportCase kReportCases[] = {
     {"NoFindings", "8 6\n0 0 5 0 5 5\n", 0, ""},
     // The first error, a wrong direction, would end the default run; the combination error after it shows.
     {"ErrorsInLineOrder", "6 3\n0 0 3 1\n0 1 5 1\n\n0 0 4 2\n", 6,
      "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)\n"
      "map.txt:5: ERROR: invalid surface combination at (0, 1): new=18, old=1\n"
-     "map.txt:5: note: the diagonal from (0, 0) to (4, 2) is drawn over a passage: a diagonal goes only into "
-     "empty cells: draw diagonals before the passages they cross\n"},
+     "map.txt:5: note: the diagonal from (0, 0) to (4, 2) is drawn over the passage of line 3: " + kCrossingAdvice},
     // A wrong direction leaves out its segment and the polyline goes on from (3, 1), down to (3, 5).
     {"WrongDirectionSkipsItsSegment", "8 6\n0 0 3 1 3 5 3 9\n", 6,
      "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)\n"
@@ -473,17 +480,14 @@ const ReportCase kReportCases[] = {
     // One error for each diagonal however many cells it meets; the first one in drawing order decides.
     {"DiagonalsMeetingEverything", "9 5\n0 4 8 4\n0 0 8 0\n0 3 2 4\n4 0 6 1\n0 0 8 4\n", 1,
      "map.txt:4: ERROR: invalid surface combination at (0, 4): new=18, old=1\n"
-     "map.txt:4: note: the diagonal from (0, 3) to (2, 4) is drawn over a passage: a diagonal goes only into "
-     "empty cells: draw diagonals before the passages they cross\n"
+     "map.txt:4: note: the diagonal from (0, 3) to (2, 4) is drawn over the passage of line 2: " + kCrossingAdvice +
      "map.txt:5: ERROR: invalid surface combination at (5, 0): new=15, old=1\n"
-     "map.txt:5: note: the diagonal from (4, 0) to (6, 1) is drawn over a passage: a diagonal goes only into "
-     "empty cells: draw diagonals before the passages they cross\n"
+     "map.txt:5: note: the diagonal from (4, 0) to (6, 1) is drawn over the passage of line 3: " + kCrossingAdvice +
      "map.txt:6: ERROR: invalid surface combination at (1, 0): new=15, old=1\n"
-     "map.txt:6: note: the diagonal from (0, 0) to (8, 4) is drawn over a passage: a diagonal goes only into "
-     "empty cells: draw diagonals before the passages they cross\n"},
+     "map.txt:6: note: the diagonal from (0, 0) to (8, 4) is drawn over the passage of line 3: " + kCrossingAdvice},
     {"DiagonalsCrossing", "9 9\n0 0 8 4\n0 4 8 0\n", 1,
      "map.txt:3: ERROR: invalid surface combination at (2, 2): new=12, old=18\n"
-     "map.txt:3: note: the diagonal from (0, 4) to (8, 0) is drawn over an earlier diagonal: diagonals cannot "
+     "map.txt:3: note: the diagonal from (0, 4) to (8, 0) is drawn over the diagonal of line 2: diagonals cannot "
      "cross\n"},
     {"Dimensions", "eight six\n0 0 3 1\n", 5, "map.txt:1: ERROR: Cannot load grid dimensions\n"},
     {"TooLarge", "65536 1\n", 8,
@@ -509,7 +513,26 @@ const ReportCase kReportCases[] = {
      "map.txt:2: warning: lone number 1 at the end of the polyline is ignored\n"},
     {"CarriageReturnsAlone", "8 6\r0 0 5 0\r", 0,
      "map.txt:1: warning: a carriage return without a line feed does not end a line: what follows it is read "
+     "as part of this line\n"
+     "map.txt:1: note: the lines of the description end in a carriage return alone, so the whole map was read "
+     "as one line: save it with LF or CR LF line ends\n"},
+    // Hints where the classic message says little.
+    {"ByteOrderMark", "\xEF\xBB\xBF" "8 6\n0 0 5 0\n", 5,
+     "map.txt:1: ERROR: Cannot load grid dimensions\n"
+     "map.txt:1: note: the description starts with a UTF-8 byte-order mark, which is not a number: save it "
+     "without one (as UTF-8 without BOM, or as plain ASCII)\n"},
+    {"LoneNumberInTheMiddle", "30 30\n0 0 10 0 10 20 10\n", 0,
+     "map.txt:2: warning: lone number 10 in the middle of the polyline: the pairs go out of step at (10, 0), "
+     "whose numbers come from two points; without that 10, the rest of the line is a valid polyline\n"},
+    // Shifted by one, the rest leaves the grid: the lone number stays the one at the end.
+    {"LoneNumberAtTheEnd", "12 30\n0 0 10 0 10 20 10\n", 0,
+     "map.txt:2: warning: lone number 10 at the end of the polyline is ignored\n"},
+    {"CarriageReturnAsCharacter2048", "8 6\n" + std::string(2047, ' ') + "\r0 0 5 0\n", 0,
+     "map.txt:2: warning: line longer than 2048 characters is read in pieces of 2048, each a polyline of its "
+     "own: split it\n"
+     "map.txt:2: warning: a carriage return without a line feed does not end a line: what follows it is read "
      "as part of this line\n"},
+    {"CarriageReturnLineFeedAcrossPieces", "8 6\n" + std::string(2047, ' ') + "\r\n0 0 5 0\n", 0, ""},
     {"EmptyGrid", "0 3\n", 0, "map.txt:1: warning: the grid is 0 x 3: it has no cells\n"},
     {"WarningsBetweenErrors", "8 6\n0 0 9 0\n3 3\n0 0 3 1\n", 7,
      "map.txt:2: ERROR: point (9, 0) on line 2 is outside the 8 x 6 grid\n"
@@ -546,6 +569,36 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, ReportCaseTest, ::testing::ValuesIn(kRepo
                          [](const auto& info) { return std::string(info.param.name); });
 
 // After 100 errors the rest are counted, warnings with them.
+// The first error alone, as the game's error band shows it, comes with the notes that explain it.
+TEST(FirstErrorHintsTest, ExplainTheErrorTheyFollow) {
+  const struct {
+    const char* name;
+    std::string description;
+    std::string message, hints;
+  } cases[] = {
+      {"ByteOrderMark", "\xEF\xBB\xBF" "8 6\n", "ERROR: Cannot load grid dimensions",
+       "note: the description starts with a UTF-8 byte-order mark, which is not a number: save it without one (as "
+       "UTF-8 without BOM, or as plain ASCII)"},
+      {"PassageHit", "6 3\n0 1 5 1\n0 0 4 2\n", "ERROR: invalid surface combination at (0, 1): new=18, old=1",
+       "note: the diagonal from (0, 0) to (4, 2) is drawn over the passage of line 2: " +
+           kCrossingAdvice.substr(0, kCrossingAdvice.size() - 1)},
+      {"ReadAsOneLine", "six\r0 0 5 0\r", "ERROR: Cannot load grid dimensions",
+       "note: the lines of the description end in a carriage return alone, so the whole map was read as one line: "
+       "save it with LF or CR LF line ends"},
+      {"NothingToExplain", "6 3\n0 0 3 1\n", "ERROR: wrong line direction from (0, 0) to (3, 1)", ""},
+      // Read in pairs, (0, 10) to (10, 20) goes wrong; without the lone 10 the line is drawable.
+      {"LoneNumber", "30 30\n0 0 0 10 10 20 10\n", "ERROR: wrong line direction from (0, 10) to (10, 20)",
+       "warning: lone number 10 in the middle of the polyline: the pairs go out of step at (10, 20), whose numbers "
+       "come from two points; without that 10, the rest of the line is a valid polyline"},
+      {"ReadAsOneLineWithoutError", "8 6\r0 0 5 0\r", "", ""},
+  };
+  for (const auto& c : cases) {
+    const gridwright::CompiledGrid grid = gridwright::compileInMemory(c.description.data(), c.description.size(), "m");
+    EXPECT_EQ(grid.message, c.message) << c.name;
+    EXPECT_EQ(grid.hints, c.hints) << c.name;
+  }
+}
+
 TEST_F(ReportCaseTest, StopsAfter100Errors) {
   std::string description = "8 6\n";
   for (int i = 0; i < 130; ++i) description += i == 110 ? "3 3\n" : "0 0 3 1\n";

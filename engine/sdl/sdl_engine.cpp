@@ -117,6 +117,7 @@ bool SdlEngine::OpenWindow() {
                                               windowedRect.h, flags)
                            : CreateFullScreenWindow(states.title.c_str(), flags);
   if (!window) return Fail();
+  SetWindowIcon();
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) return Fail();
@@ -126,6 +127,18 @@ bool SdlEngine::OpenWindow() {
   scaled = !states.windowed;
   if (scaled) SDL_RenderSetLogicalSize(renderer, states.screenWidth, states.screenHeight);
   return true;
+}
+
+// The icon is read by the path rule like every other file; a window without one still opens, with a log
+// line that says why.
+void SdlEngine::SetWindowIcon() {
+  if (states.icon.empty()) return;
+  std::string bytes;
+  if (!ReadFile(states.icon.c_str(), bytes)) return System_Log("No window icon: cannot read %s", states.icon.c_str());
+  SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (!icon) return System_Log("No window icon: %s: %s", states.icon.c_str(), IMG_GetError());
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool SdlEngine::OpenOffscreen() {

@@ -72,6 +72,7 @@ class SdlEngine final : public EngineBase {
   void OpenLog();
   GameFile KindOf(const char* filename) const;
   bool OpenWindow();
+  void SetWindowIcon();
   bool OpenOffscreen();
   // Polls events and refreshes the key table; false when the window was closed.
   bool PumpEvents();

@@ -70,6 +70,7 @@ int GCore::Run() {
   if (!hge) throw GException("Game start error: no engine");
   LoadConfig();
   hge->System_SetState(HGE_RESIZABLE, true);
+  hge->System_SetState(HGE_ICON, "data\\icon.png");
   if (!hge->System_Initiate()) {
     throw GException((std::string("Game start error: ") + hge->System_GetErrorMessage()).c_str());
   }

@@ -61,7 +61,10 @@ class RowCoder {
     for (; nextObject < objectsByRow.size() && d.objects[objectsByRow[nextObject]].object.y == y; ++nextObject) {
       const dungeon::PlacedObject& placed = d.objects[objectsByRow[nextObject]];
       const dungeon::MapObject& o = placed.object;
-      if (codes[o.x] != 0) continue;
+      // A cell that no walker can enter holds rock where an object would stand: rock itself, and the
+      // fill quarters of a slope, whose passage only passes their corner.
+      const dungeon::Piece& piece = dungeon::PieceOf(codes[o.x]);
+      if (piece.ports != 0 || (piece.features & dungeon::kDot)) continue;
       diagnostics.push_back({Diagnostic::kError, kObjectError, placed.line, UINT64_MAX,
                              formatText("ERROR: %s at (%u, %u) is on rock: no passage or room reaches it\n",
                                         dungeon::kObjectWords[int(o.kind)].data(), unsigned(o.x), unsigned(o.y))});

@@ -92,6 +92,8 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
   if (failure) {
     const GException thrown = *failure;
     failure.reset();
+    // The exception's text says what failed; this line says which file and what is wrong with it.
+    if (const std::string explained = source->Explain(); hge && !explained.empty()) hge->System_Log("%s", explained.c_str());
     throw thrown;
   }
   map.SwapGrid(*loaded);
@@ -170,10 +172,12 @@ void GMapLoop::Draw(hgeFont* font) const {
   if (error.empty() || !font) return;
   const float width = ScreenWidth();
   const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
-  FillRect(hge, 0.0f, kErrorTop - 4.0f, width, kErrorTop + 3.0f * lineHeight + 4.0f, kBandColor);
+  // Notes that explain the error need room of their own below it.
+  const float lines = error.find('\n') == std::string::npos ? 3.0f : 7.0f;
+  FillRect(hge, 0.0f, kErrorTop - 4.0f, width, kErrorTop + lines * lineHeight + 4.0f, kBandColor);
   const std::uint32_t color = font->GetColor();
   font->SetColor(kErrorColor);
-  font->printfb(kTextLeft, kErrorTop, width - 2.0f * kTextLeft, 3.0f * lineHeight, HGETEXT_LEFT | HGETEXT_TOP, "%s",
+  font->printfb(kTextLeft, kErrorTop, width - 2.0f * kTextLeft, lines * lineHeight, HGETEXT_LEFT | HGETEXT_TOP, "%s",
                 error.c_str());
   font->SetColor(color);
 }

@@ -2,6 +2,9 @@
 #include "gmapsource.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "gexception.h"
@@ -50,7 +53,9 @@ void GMapSource::Compile(GMap& map, GLoadProgress* progress) const {
   if (grid.status == gridwright::kStopped) throw GException("Map compile cancelled");
   if (grid.status != gridwright::kOk) {
     const std::string where = grid.line ? name + ":" + std::to_string(grid.line) + ": " : "";
-    throw GException((where + grid.message).c_str());
+    GException failure((where + grid.message).c_str());
+    failure.SetHints(grid.hints);
+    throw failure;
   }
   map.SetObjects(grid.objects);
 }
@@ -58,8 +63,26 @@ void GMapSource::Compile(GMap& map, GLoadProgress* progress) const {
 std::string GMapSource::Describe(const GException& failure) const {
   std::string text = failure.GetText();
   text.erase(std::min(text.size(), text.find("\r\n")));
-  if (description) return text.compare(0, name.size() + 1, name + ":") == 0 ? text : name + ": " + text;
-  return name + ": " + text;
+  if (!description) return name + ": " + text;
+  if (text.compare(0, name.size() + 1, name + ":") != 0) text = name + ": " + text;
+  return failure.GetHints().empty() ? text : text + "\n" + failure.GetHints();
+}
+
+std::string GMapSource::Explain() const {
+  if (description) return "";
+  const std::unique_ptr<hgeFile> file = GOpenFile(path);
+  if (!file) return name + " cannot be opened: " + std::strerror(errno ? errno : ENOENT);
+  const std::uint64_t size = file->Size();
+  unsigned char header[4] = {};
+  if (size < sizeof header || file->Read(header, sizeof header) < sizeof header)
+    return name + " holds " + std::to_string(size) + " bytes, fewer than the 4 of a grid's size";
+  const std::uint64_t width = header[0] | header[1] << 8, height = header[2] | header[3] << 8;
+  const std::uint64_t whole = sizeof header + width * height;
+  const std::string holds = name + " holds " + std::to_string(size);
+  if (size < whole) return holds + " of " + std::to_string(whole) + " bytes";
+  const std::string grid = std::to_string(width) + " x " + std::to_string(height) + " grid";
+  if (size == whole) return holds + " bytes, a whole " + grid;
+  return holds + " bytes, a " + grid + " and " + std::to_string(size - whole) + " bytes after it";
 }
 
 // The file the engine reads for the path, by its rule, so that the watch sees the same file.

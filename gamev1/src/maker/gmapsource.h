@@ -20,10 +20,13 @@ class GMapSource {
   // a grid; for a description the compiler's first error, after "NAME:LINE: " when its line is known.
   void Load(GMap& map, GLoadProgress* progress) const;
   // One line for a load that failed while the game ran: the start-up text without the last-error code,
-  // and for a grid after the file's name.
+  // and for a grid after the file's name; for a description the notes that explain it follow, a line each.
   std::string Describe(const GException& failure) const;
   // Where the file lies on disk, for watching it.
   std::string DiskPath() const;
+  // For the log line before a start-up failure: the grid file as the player names it and what is wrong
+  // with it, as "data\x.grid holds 100 of 1048580 bytes". Empty for a description, whose messages name it.
+  std::string Explain() const;
 
  private:
   void Compile(GMap& map, GLoadProgress* progress) const;
