@@ -1,11 +1,11 @@
 // game_bench.cpp -- grid loading against a plain read, and a frame's cost on a small against a huge map
 //
 // Each measurement is compared with a baseline taken in the same run, so the ratios hold on a busy
-// machine: (a) loading an 8192 x 8192 grid file through the engine against reading it into as many
-// 8-byte cells by hand; (b) one frame update and draw on a 100 x 100 map against the same on
-// 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array;
-// (objects) one frame on a map with 10,000 dungeon objects against the same map without; (explore) a
-// frame walking a 4096 x 4096 dungeon in explore mode, fog drawn, against camera mode.
+// machine: (a) loading a 16384 x 16384 grid file through the engine against reading it on one thread
+// into a plainly allocated array of as many 8-byte cells; (b) one frame update and draw on a 100 x 100
+// map against the same on 16384 x 16384; (c) the memory that loading an 8192 x 8192 grid takes at its
+// peak against its cell array; (objects) one frame on a map with 10,000 dungeon objects against the same map
+// without; (explore) a frame walking a 4096 x 4096 dungeon in explore mode, fog drawn, against camera mode.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "gcore.h"
@@ -25,6 +24,7 @@
 #include "gobject.h"
 #include "hgefont.h"
 #include "frame_timing.h"
+#include "peak_memory.h"
 #include "recording_engine.h"
 
 namespace {
@@ -69,7 +69,7 @@ std::uint64_t ReadByHand(const std::string& path) {
 void Report(const char* what, const char* measured, double time, const char* baseline, double base,
             double target) {
   const double ratio = time / base;
-  std::printf("%s\n  %-34s %10.3f ms\n  %-34s %10.3f ms\n  ratio %.3f (target <= %.1f) %s\n", what, measured,
+  std::printf("%s\n  %-34s %10.3f ms\n  %-34s %10.3f ms\n  ratio %.3f (target <= %.2f) %s\n", what, measured,
               time * 1e3, baseline, base * 1e3, ratio, target, ratio <= target ? "ok" : "ABOVE TARGET");
 }
 
@@ -83,51 +83,24 @@ void BenchLoad(const std::string& path) {
     load = std::min(load, Fastest(1, [&] {
                       GMap map;
                       map.LoadGrid(path);
-                      sink += map.GetTile(8191, 8191);
+                      sink += map.GetTile(map.GetWidth() - 1, map.GetHeight() - 1);
                     }));
   }
-  Report("(a) loading an 8192 x 8192 grid", "GMap::LoadGrid", load, "read and fill 8-byte cells by hand", base,
-         1.2);
+  Report("(a) loading a 16384 x 16384 grid", "GMap::LoadGrid", load, "one thread, calloc'd 8-byte cells", base,
+         0.35);
   if (sink == 0xFFFFFFFF) std::puts("");
 }
 
-// A line of /proc/self/status in KiB ("VmHWM", the peak resident size, or "VmRSS").
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == std::string(field) + ":" && status >> value) return value;
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
-
-// Loads the grid in a child process, whose peak resident size starts at its size when forked, and
-// compares what the load added at its peak with the cell array it had to make.
+// Loads the grid in a child process and compares what the load added at its peak with the cell array it
+// had to make.
 void BenchLoadMemory(const std::string& path) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) std::abort();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    double ratio = -1;
-    {
-      delvora::RecordingEngineRef engine;
-      const long before = StatusKiB("VmRSS");
-      GMap map;
-      map.LoadGrid(path);
-      const double cellKiB = double(map.GetWidth()) * map.GetHeight() * sizeof(GCell) / 1024;
-      ratio = (StatusKiB("VmHWM") - before) / cellKiB;
-    }
-    if (::write(pipeFds[1], &ratio, sizeof ratio) != sizeof ratio) ::_exit(1);
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  double ratio = -1;
-  const bool got = ::read(pipeFds[0], &ratio, sizeof ratio) == sizeof ratio;
-  ::close(pipeFds[0]);
-  ::waitpid(child, nullptr, 0);
-  if (!got) std::abort();
+  const double added = PeakAddedKiB([&] {
+    delvora::RecordingEngineRef engine;
+    GMap map;
+    map.LoadGrid(path);
+    return map.GetWidth() == 8192;
+  });
+  const double ratio = added / (8192.0 * 8192.0 * sizeof(GCell) / 1024);
   std::printf("(c) peak memory loading an 8192 x 8192 grid\n  ratio to its cell array %.3f (target <= 1.15) %s\n",
               ratio, ratio <= 1.15 ? "ok" : "ABOVE TARGET");
 }
@@ -272,12 +245,14 @@ void BenchExplore() {
 }  // namespace
 
 int main() {
-  const std::string grid =
-      (std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()) + ".grid")).string();
-  WriteGrid(grid, 8192, 8192);
-  BenchLoad(grid);
+  const auto temp = std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()));
+  const std::string big = temp.string() + "-16k.grid", grid = temp.string() + ".grid";
+  WriteGrid(big, 16384, 16384);
+  BenchLoad(big);
+  std::filesystem::remove(big);
   BenchFrame();
   BenchExplore();
+  WriteGrid(grid, 8192, 8192);
   BenchLoadMemory(grid);
   std::filesystem::remove(grid);
   return 0;

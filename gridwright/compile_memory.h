@@ -1,12 +1,14 @@
-// compile_memory.h -- compiles a description held in memory into the cells of its grid, no file involved
+// compile_memory.h -- compiles a description held in memory or read from a stream, no grid file involved
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "dungeon/objects.h"
+#include "grid_output.h"
 #include "status.h"
 
 namespace gridwright {
@@ -27,5 +29,11 @@ struct CompiledGrid {
 // Compiles size bytes of description exactly as gridwright compiles a file; name stands for the file in
 // messages. Writes no file.
 CompiledGrid compileInMemory(const void* description, std::size_t size, const char* name);
+
+// Compiles the description read from input exactly as gridwright compiles a file, the rows going to
+// output rather than to cells, which stay empty; width and height are the grid's once its size was read.
+// name stands for the file in messages. The output may refuse the size (Accept) and stop the compile
+// (Stopped, status kStopped).
+CompiledGrid compileInto(std::FILE* input, const char* name, GridOutput& output);
 
 }  // namespace gridwright

@@ -1,11 +1,11 @@
 // compiler.cpp -- reads the whole description, then draws, fixes and writes the grid file row by row
 #include "compiler.h"
 
-#include <stdio_ext.h>
-#include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <new>
+#include <vector>
 
 #include "compiler_internal.h"
 #include "dungeon/dungeon_compile.h"
@@ -18,26 +18,15 @@
 namespace gridwright {
 namespace {
 
-bool isRegularFile(std::FILE* stream) {
-  struct stat info {};
-  int fd = fileno(stream);
-  return fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Throws away what was written to a regular file, buffered or not, leaving it empty.
-void emptyOutput(std::FILE* output) {
-  __fpurge(output);
-  if (ftruncate(fileno(output), 0) == 0) std::rewind(output);
-}
-
-Status compileDescription(const Description& description, std::FILE* output, const char* outputName,
-                          std::string& message, uint64_t& errorLine, const Options& options, Clash& clash) {
-  bool canEmpty = isRegularFile(output);
+Status compileDescription(const Description& description, GridOutput& output, std::string& message,
+                          uint64_t& errorLine, const Options& options, Clash& clash) {
+  bool canEmpty = output.CanDiscard();
   // Only a diagonal can meet a cell that is not empty. Such an error must be known before writing to an
   // output that cannot be emptied again, and before reporting an error that ended the reading.
   bool mayClash = description.diagonals > 0;
   if (description.stopStatus != kOk || (mayClash && (!canEmpty || options.checkFirst))) {
-    clash = findFirstClash(description);
+    clash = findFirstClash(description, &output);
+    if (output.Stopped()) return stoppedCompile(message);
     if (clash.found) {
       message = clash.Message();
       errorLine = description.LineOf(clash.segment);
@@ -49,13 +38,13 @@ Status compileDescription(const Description& description, std::FILE* output, con
       return description.stopStatus;
     }
   }
-  Status status = writeGrid(description, output, outputName, clash, message);
+  Status status = writeGrid(description, output, clash, message);
   if (clash.found) {
     message = clash.Message();
     errorLine = description.LineOf(clash.segment);
     status = kCombinationError;
   }
-  if (status != kOk && canEmpty) emptyOutput(output);
+  if (status != kOk && canEmpty) output.Discard();
   return status;
 }
 
@@ -102,13 +91,13 @@ struct FirstPiece {
 };
 
 // compileGrid with every error and warning gathered into report.
-Status compileReporting(PieceReader& reader, const FirstPiece& first, std::FILE* output, const char* inputName,
-                        const char* outputName, std::string& report, uint64_t& errorLine, const Options& options) {
+Status compileReporting(PieceReader& reader, const FirstPiece& first, GridOutput& output, const char* inputName,
+                        std::string& report, uint64_t& errorLine, const Options& options) {
   Diagnostics diagnostics;
   Description description;
   std::string message;
   Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message,
-                                  &diagnostics);
+                                  &diagnostics, &output);
   if (status != kOk)
     diagnostics.push_back({Diagnostic::kError, status, description.stopLine, 0, message});
   else
@@ -118,17 +107,40 @@ Status compileReporting(PieceReader& reader, const FirstPiece& first, std::FILE*
   if (const Diagnostic* first = diagnostics.FirstError()) errorLine = first->line;
   if (status == kOk) {
     Clash clash;
-    status = compileDescription(description, output, outputName, message, errorLine, options, clash);
+    status = compileDescription(description, output, message, errorLine, options, clash);
     if (status != kOk) diagnostics.push_back({Diagnostic::kError, status, errorLine, 0, message});
   }
   report = formatDiagnostics(inputName, diagnostics);
   return status;
 }
 
+// A dungeon's grid file is written by its own compiler to a stream: straight to a grid file, or, for
+// any other output, to a memory file whose header and cells then go to the output (its trailer of
+// objects reaches the caller through options.extras).
+Status compileDungeonInto(PieceReader& reader, const FirstPiece& first, GridOutput& output, const char* inputName,
+                          std::string& message, uint64_t& errorLine, const Options& options) {
+  std::vector<dungeon::MapObject>* objects = options.extras ? &options.extras->objects : nullptr;
+  if (std::FILE* stream = output.Stream())
+    return compileDungeon(reader, first.text, first.length, stream, inputName, output.Name(), options, message,
+                          errorLine, objects);
+  const int fd = memfd_create("grid", MFD_CLOEXEC);
+  std::FILE* memory = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+  if (!memory) {
+    if (fd >= 0) close(fd);
+    message = formatText("ERROR: not enough memory to compile %s\n", inputName);
+    return kSizeError;
+  }
+  Status status = compileDungeon(reader, first.text, first.length, memory, inputName, "grid", options, message,
+                                 errorLine, objects);
+  if (status == kOk) status = replayGridFile(memory, output, message);
+  std::fclose(memory);
+  return status;
+}
+
 }  // namespace
 
-Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
-                   std::string& message, uint64_t& errorLine, const Options& options) {
+Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
+                   uint64_t& errorLine, const Options& options) {
   errorLine = 0;
   try {
     PieceReader reader(input);
@@ -136,25 +148,36 @@ Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, c
     first.length = reader.Next(first.text);
     if (!reader.Failed() && dungeon::IsDungeonMarked(first.text, first.length)) {
       if (options.extras) options.extras->dungeon = true;
-      Status status = compileDungeon(reader, first.text, first.length, output, inputName, outputName, options,
-                                     message, errorLine, options.extras ? &options.extras->objects : nullptr);
-      if (status != kOk && isRegularFile(output)) emptyOutput(output);
+      Status status = compileDungeonInto(reader, first, output, inputName, message, errorLine, options);
+      if (status != kOk && output.CanDiscard()) output.Discard();
       return status;
     }
-    if (options.allErrors)
-      return compileReporting(reader, first, output, inputName, outputName, message, errorLine, options);
+    if (options.allErrors) return compileReporting(reader, first, output, inputName, message, errorLine, options);
     Description description;
     Clash clash;
-    Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message);
+    Status status = readDescription(reader, first.text, first.length, inputName, options.maxCells, description, message,
+                                    nullptr, &output);
+    if (output.Stopped()) return stoppedCompile(message);
     if (status != kOk) errorLine = description.stopLine;
-    if (status == kOk) status = compileDescription(description, output, outputName, message, errorLine, options, clash);
+    if (status == kOk) status = compileDescription(description, output, message, errorLine, options, clash);
     if (options.extras) options.extras->hints = firstErrorHints(description, status, clash);
     return status;
   } catch (const std::bad_alloc&) {
     message = formatText("ERROR: not enough memory to compile %s\n", inputName);
-    if (isRegularFile(output)) emptyOutput(output);
+    if (output.CanDiscard()) output.Discard();
     return kSizeError;
   }
+}
+
+Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
+                   std::string& message, uint64_t& errorLine, const Options& options) {
+  GridFile file(output, outputName);
+  return compileGrid(input, file, inputName, message, errorLine, options);
+}
+
+Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
+                   uint64_t& errorLine) {
+  return compileGrid(input, output, inputName, message, errorLine, Options{});
 }
 
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,

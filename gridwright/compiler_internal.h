@@ -8,6 +8,7 @@
 
 #include "dungeon/objects.h"
 
+#include "grid_output.h"
 #include "status.h"
 
 namespace gridwright {
@@ -35,5 +36,7 @@ Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, c
                    std::string& message, const Options& options);
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message, uint64_t& errorLine, const Options& options);
+Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
+                   uint64_t& errorLine, const Options& options);
 
 }  // namespace gridwright

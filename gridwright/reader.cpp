@@ -250,7 +250,8 @@ Status readGridSize(const char* lineBuf, size_t length, uint64_t maxCells, Descr
 }
 
 Status readDescription(PieceReader& reader, const char* firstPiece, size_t firstLength, const char* inputName,
-                       uint64_t maxCells, Description& description, std::string& message, Diagnostics* diagnostics) {
+                       uint64_t maxCells, Description& description, std::string& message, Diagnostics* diagnostics,
+                       GridOutput* output) {
   description = Description();
   PieceWarnings pieceWarnings;
   char lineBuf[kPieceLength + 1];
@@ -263,12 +264,13 @@ Status readDescription(PieceReader& reader, const char* firstPiece, size_t first
   if (status != kOk) return status;
   description.stopLine = 0;
   const uint32_t width = description.gridWidth, height = description.gridHeight;
+  if (output && !output->Accept(width, height, message)) return kSizeError;
   if (diagnostics && (width == 0 || height == 0))
     diagnostics->push_back(readingFinding(
         Diagnostic::kWarning, kOk, description, 1,
         formatText("warning: the grid is %u x %u: it has no cells\n", width, height)));
   std::string& stopMessage = description.stopMessage;
-  while (status == kOk && (length = reader.Next(lineBuf)) > 0) {
+  while (status == kOk && !(output && output->Stopped()) && (length = reader.Next(lineBuf)) > 0) {
     description.clues.SeePiece(lineBuf, length);
     if (diagnostics) pieceWarnings.Check(description, lineBuf, length, reader.PieceLine(), *diagnostics);
     status = readPolyline(description, lineBuf, length, reader.PieceLine(), stopMessage, diagnostics);

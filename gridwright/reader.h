@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "grid_output.h"
 #include "status.h"
 #include "segments.h"
 
@@ -101,8 +102,12 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
 // description.stopStatus, with warnings for the input that draws nothing without an error. A segment in
 // a wrong direction is left out and the polyline goes on from its end point; a point outside the grid is
 // left out and the polyline starts again at the next point.
+//
+// Given an output, the grid's size goes to its Accept as soon as it is read, and a refusal ends the
+// reading with kSizeError at no line; the reading also ends, as if at the end of the input, once the
+// output asks to stop.
 Status readDescription(PieceReader& reader, const char* firstPiece, size_t firstLength, const char* inputName,
                        uint64_t maxCells, Description& description, std::string& message,
-                       Diagnostics* diagnostics = nullptr);
+                       Diagnostics* diagnostics = nullptr, GridOutput* output = nullptr);
 
 }  // namespace gridwright

@@ -497,6 +497,36 @@ TEST_F(OffscreenTest, SnapshotSavesTheFrameShownAndNeverReplacesAFile) {
   EXPECT_EQ(h, 48);
 }
 
+// A frame the same as the one on screen is neither drawn nor presented; a changed one is drawn at once;
+// a snapshot taken while idle still shows the screen.
+TEST_F(OffscreenTest, AnIdleFrameIsSkippedAndAChangedOneDrawn) {
+  const std::vector<hgeQuad> still = {MakeQuad(checker, 0, 0, 2, 2), MakeQuad(white, 10, 10, 4, 4, 0x80FF0000)};
+  const std::vector<hgeQuad> moved = {MakeQuad(checker, 1, 0, 2, 2), MakeQuad(white, 10, 10, 4, 4, 0x80FF0000)};
+  const unsigned long drawn = hgeSdl_FramesDrawn();
+  Draw(still);
+  const std::vector<std::uint32_t> shown = frame;
+  Draw(still);
+  Draw(still);
+  EXPECT_EQ(hgeSdl_FramesDrawn(), drawn + 1);
+  EXPECT_EQ(frame, shown);
+  const char* path = hge->System_Snapshot((TempDirectory() / "idle.png").c_str());
+  ASSERT_NE(path, nullptr) << hge->System_GetErrorMessage();
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> saved = ReadPng(path, w, h);
+  std::vector<std::uint32_t> expected = shown;
+  for (auto* pixels : {&saved, &expected})
+    std::transform(pixels->begin(), pixels->end(), pixels->begin(), [](std::uint32_t p) { return p & 0xFFFFFF; });
+  EXPECT_EQ(saved, expected);
+
+  Draw(moved);
+  EXPECT_EQ(hgeSdl_FramesDrawn(), drawn + 2);
+  EXPECT_EQ(At(0, 0), kBlack);
+  EXPECT_EQ(At(1, 0), kRed);
+  Draw(still);
+  EXPECT_EQ(hgeSdl_FramesDrawn(), drawn + 3);
+  EXPECT_EQ(frame, shown);
+}
+
 // The folders a snapshot makes are the user's alone; one that exists keeps its mode.
 TEST_F(OffscreenTest, SnapshotFoldersAreMadeForTheUserAlone) {
   Draw({});
@@ -697,6 +727,28 @@ TEST_F(WindowEventsTest, MouseButtonIsAKeyAndTheWheelCountsNotchesOfOneFrame) {
   EXPECT_EQ(seenHeld, (std::vector<std::string>{"LButton", "LButton", ""}));
   EXPECT_EQ(seenPressed, (std::vector<std::string>{"LButton", "", ""}));
   EXPECT_EQ(seenMouse, (std::vector<std::string>{"30,40 -2", "36,46 0", "36,46 0"}));
+}
+
+std::vector<unsigned long> drawnBefore;  // per frame: the frames drawn before it
+
+// The same empty frame every time: drawn once, then again only after the window was exposed or resized.
+TEST_F(WindowEventsTest, AnIdleFrameIsDrawnAgainOnlyAfterTheWindowNeedsIt) {
+  SDL_Event exposed{}, resized{};
+  exposed.type = resized.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 400;
+  resized.window.data2 = 300;
+  drawnBefore.clear();
+  hge->System_SetState(HGE_RENDERFUNC, [] {
+    scriptedEngine->Gfx_BeginScene();
+    scriptedEngine->Gfx_EndScene();
+    return false;
+  });
+  RunFrames({{}, {}, {exposed}, {}, {resized}, {}}, [] { drawnBefore.push_back(hgeSdl_FramesDrawn()); });
+  const unsigned long first = drawnBefore[0];
+  EXPECT_EQ(drawnBefore, (std::vector<unsigned long>{first, first + 1, first + 1, first + 2, first + 2, first + 3,
+                                                     first + 3}));
 }
 
 TEST_F(WindowEventsTest, TheWheelsTiltCountsNotchesToTheRight) {

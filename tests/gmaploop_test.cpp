@@ -473,4 +473,25 @@ TEST_F(GMapLoopLoadingTest, TheLoadingScreenEndsWhenTheMapIsThere) {
   EXPECT_EQ(Tiles(*map), std::vector<unsigned>(grid.begin() + 4, grid.end()));
 }
 
+// A description that takes a while to compile: the quit key on the loading screen stops the compile
+// between its rows, long before the last, and the game goes on to end.
+TEST_F(GMapLoopTest, TheQuitKeyStopsALongCompile) {
+  std::string description = "16384 16384\n";
+  for (int x = 3; x < 16384; x += 8) description += std::to_string(x) + " 0 " + std::to_string(x) + " 16383\n";
+  WriteFile("big.txt", description);
+  SetUpGame(PatternGrid(1, 1));
+  core = std::make_unique<GCore>();
+  core->PlayMap("big.txt", (scratch / "big.txt").string());
+  GCoreTestAccess::LoadConfig(*core);
+  ASSERT_TRUE(core->GetHGE()->System_Initiate());
+  GMap map;
+  Loop().loadingScreenAfter = 0.0;
+  Loop().Begin("");
+  int frames = 0;
+  EXPECT_FALSE(Loop().Finish(map, [] { return nullptr; }, [&] { return ++frames == 2; }));
+  EXPECT_FALSE(Loop().Loading());
+  EXPECT_LT(Loop().Percent(), 100u);
+  EXPECT_EQ(map.GetWidth(), 0u);
+}
+
 }  // namespace

@@ -169,6 +169,8 @@ bool SdlEngine::Fail() {
 void SdlEngine::CloseDisplay() {
   FreeTextures();
   batch.Clear();
+  shown.Clear();
+  Redraw();
   inScene = false;
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -197,6 +199,7 @@ bool SdlEngine::System_Start() {
   framesThisSecond = 0;
   while (PumpEvents()) {
     TickTimer();
+    presented = false;
     if (states.frameFunc()) break;
     if (states.renderFunc) states.renderFunc();
     PaceFrame();
@@ -217,8 +220,9 @@ void SdlEngine::TickTimer() {
   }
 }
 
+// A frame that was not presented waits too, even with vsync: an idle game sleeps until its next frame.
 void SdlEngine::PaceFrame() {
-  if (vsync || offscreen) return;
+  if (offscreen || (vsync && presented)) return;
   const Uint64 second = SDL_GetPerformanceFrequency();
   const Uint64 due = lastTick + second / kPacedFramesPerSecond;
   const Uint64 now = SDL_GetPerformanceCounter();
@@ -227,8 +231,8 @@ void SdlEngine::PaceFrame() {
 
 // --- Drawing ---
 
-// The target is cleared when the frame is drawn, at Gfx_EndScene; until then the batch holds the
-// frame shown last, which a snapshot draws again.
+// The target is cleared when the frame is drawn, at Gfx_EndScene. The frame shown last is kept apart,
+// for a snapshot to draw again and for the next frame to be compared with.
 bool SdlEngine::Gfx_BeginScene(HTARGET target) {
   if (!renderer || target != 0) return false;
   batch.Clear();
@@ -240,17 +244,24 @@ void SdlEngine::Gfx_RenderQuad(const hgeQuad* quad) {
   if (inScene && quad) batch.Add(*quad);
 }
 
+// A frame whose quads are those of the frame on screen is neither drawn nor presented: the screen
+// already shows it, and drawing and presenting are nearly all that an idle frame would cost.
 void SdlEngine::Gfx_EndScene() {
   if (!inScene) return;
+  inScene = false;
+  if (!redraw && batch.SameAs(shown)) return;
+  std::swap(batch, shown);
   DrawFrame();
   SDL_RenderPresent(renderer);
-  inScene = false;
+  redraw = false;
+  presented = true;
+  ++framesDrawn;
 }
 
 void SdlEngine::DrawFrame() {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  batch.Draw(renderer, [this](HTEXTURE tex) { return TextureOf(tex); });
+  shown.Draw(renderer, [this](HTEXTURE tex) { return TextureOf(tex); });
 }
 
 // --- Textures ---
@@ -281,6 +292,7 @@ HTEXTURE SdlEngine::Texture_Load(const char* filename, std::uint32_t size, bool)
 void SdlEngine::Texture_Free(HTEXTURE tex) {
   auto it = textures.find(tex);
   if (it == textures.end()) return;
+  Redraw();
   SDL_DestroyTexture(it->second.texture);
   textures.erase(it);
 }

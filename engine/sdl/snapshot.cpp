@@ -62,8 +62,9 @@ bool SavePngAsNewFile(SDL_Surface* picture, const std::string& path, std::string
 
 }  // namespace
 
-// The batch still holds the frame shown last: drawn again onto the target, it gives back exactly the
-// picture on screen, whatever the renderer did with the buffer it presented. A full screen that
+// The frame shown last is kept: drawn again onto the target, it gives back exactly the picture on
+// screen, whatever the renderer did with the buffer it presented, and however many frames since were
+// the same and not drawn. A full screen that
 // scales the drawing area is read whole, borders included.
 const char* SdlEngine::System_Snapshot(const char* filename) {
   if (!renderer || !filename || !*filename) {

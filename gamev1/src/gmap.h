@@ -3,7 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +39,14 @@ struct GCellMask {
 // cannot be opened or is not a regular file. Safe on a loading thread while the game object lives.
 std::unique_ptr<hgeFile> GOpenFile(const std::string& path);
 
+// Gives a cell array back to the system the way it was taken: freed, or unmapped when it is a mapping of
+// its own of that many bytes (gcells.cpp).
+struct GCellRelease {
+  std::size_t mapped = 0;
+  void operator()(GCell* cells) const;
+};
+using GCellArray = std::unique_ptr<GCell[], GCellRelease>;
+
 // Follows a grid load from another thread, and lets that thread stop it.
 struct GLoadProgress {
   std::atomic<std::uint32_t> percent{0};  // of the cells read so far
@@ -70,6 +78,12 @@ class GMap {
   // Takes width x height tile codes, row by row, as a grid file's cells would be read; every cell
   // then holds no object. A cell array of the same size is reused.
   void LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles);
+  // Makes the grid width x height for StoreTiles to fill: a cell array of the same size is kept as it
+  // is, any other replaced by fresh cells. False when the system refuses the memory: the map is then
+  // empty.
+  bool PrepareCells(std::uint32_t width, std::uint32_t height);
+  // Stores count tile codes from cell number first on, in row-major order, each cell with no object.
+  void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
   // Exchanges the grids of the two maps, cells, size and the objects they name; atlases and tile quads
   // stay where they are. This map's dungeon objects are then those of its new grid (PlaceObjects), so
   // it runs on the game's thread.
@@ -133,16 +147,11 @@ class GMap {
   void ForEachObject(std::uint32_t x, std::uint32_t y, GMapObjectVisitor& visitor) const;
 
  private:
-  struct FreeCells {
-    void operator()(GCell* cells) const { std::free(cells); }
-  };
-
   // --- gmap.cpp
 
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(hgeFile& file, GLoadProgress* progress);
   void CountExtraBytes(const hgeFile& file, std::uint64_t trailerBytes);
-  void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
 
   // --- gmapobjects.cpp
 
@@ -160,7 +169,7 @@ class GMap {
 
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
-  std::unique_ptr<GCell[], FreeCells> cells;
+  GCellArray cells;
   std::uint64_t extraBytes = 0;
   std::vector<dungeon::MapObject> objects;
   // Whether PlaceObjects put objects on the cells, which must then go before the cells do.

@@ -7,34 +7,15 @@
 #include <cstring>
 #include <memory>
 
-#include "compile_memory.h"
 #include "gexception.h"
 #include "gmap.h"
+#include "gmapcompile.h"
 #include "program_dir.h"
 
 namespace {
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The whole file, read through the engine by its path rule, or the compiler's own message for a file it
-// could not open or read. As for a grid, anything but a regular file is refused at once.
-bool ReadDescription(const std::string& path, const std::string& name, std::string& bytes, std::string& error) {
-  const std::unique_ptr<hgeFile> file = GOpenFile(path);
-  if (!file) {
-    error = "ERROR: cannot open input file " + name;
-    return false;
-  }
-  bytes.reserve(static_cast<std::size_t>(file->Size()));
-  char block[1 << 16];
-  std::size_t got = 0;
-  while ((got = file->Read(block, sizeof block)) > 0) bytes.append(block, got);
-  if (file->Failed()) {
-    error = "ERROR: cannot read input file " + name + ": " + std::strerror(errno ? errno : EIO);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -56,22 +37,26 @@ GMapSource GMapSource::Argument(const std::string& given, const std::string& abs
 
 void GMapSource::Load(GMap& map, GLoadProgress* progress) const {
   if (description)
-    Compile(map);
+    Compile(map, progress);
   else
     map.LoadGrid(path, progress);
 }
 
-void GMapSource::Compile(GMap& map) const {
-  std::string bytes, error;
-  if (!ReadDescription(path, name, bytes, error)) throw GException(error.c_str());
-  const gridwright::CompiledGrid grid = gridwright::compileInMemory(bytes.data(), bytes.size(), name.c_str());
+// The compiler reads the file through the engine as it goes and writes the rows into the map's own cells,
+// so that playing a description costs its cells and little more. Like a grid, anything but a regular
+// file is refused at once.
+void GMapSource::Compile(GMap& map, GLoadProgress* progress) const {
+  const std::unique_ptr<hgeFile> file = GOpenFile(path);
+  if (!file) throw GException(("ERROR: cannot open input file " + name).c_str());
+  GMapCells cells(map, progress);
+  const gridwright::CompiledGrid grid = GCompileFile(*file, name, cells);
+  if (grid.status == gridwright::kStopped) throw GException("Map compile cancelled");
   if (grid.status != gridwright::kOk) {
     const std::string where = grid.line ? name + ":" + std::to_string(grid.line) + ": " : "";
     GException failure((where + grid.message).c_str());
     failure.SetHints(grid.hints);
     throw failure;
   }
-  map.LoadTiles(grid.width, grid.height, grid.cells.data());
   map.SetObjects(grid.objects);
 }
 

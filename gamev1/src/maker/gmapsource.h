@@ -34,7 +34,7 @@ class GMapSource {
   std::string Explain() const;
 
  private:
-  void Compile(GMap& map) const;
+  void Compile(GMap& map, GLoadProgress* progress) const;
 
   std::string path;         // as the loader takes it
   std::string name;         // as the player wrote it
