@@ -144,7 +144,9 @@ class BandStore {
 };
 
 void ShowProgress(GLoadProgress* progress, std::uint64_t stored, std::uint64_t count) {
-  if (progress) progress->percent.store(static_cast<std::uint32_t>(stored * 100 / count), std::memory_order_relaxed);
+  // A grid without cells is whole as soon as its header is read.
+  const std::uint64_t percent = count == 0 ? 100 : stored * 100 / count;
+  if (progress) progress->percent.store(static_cast<std::uint32_t>(percent), std::memory_order_relaxed);
 }
 
 }  // namespace
