@@ -117,7 +117,8 @@ TEST_P(GFileWatchTest, ALinkedMapIsWatchedThroughItsLinkAndAtItsTarget) {
   fs::remove(map);
   fs::create_symlink(scratch / "elsewhere" / "other.txt", map);
   EXPECT_TRUE(WaitFor(watch, Whole).written) << "the link pointed elsewhere";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Long enough for the periodic look at the path to move the target's watch, also on a busy machine.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   watch.Take();
   Write(scratch / "elsewhere" / "other.txt", "4 4\n");
   EXPECT_TRUE(WaitFor(watch, Whole).written) << "a save of the new target";
