@@ -1,12 +1,13 @@
 // game_bench.cpp -- grid loading against a plain read, and a frame's cost on a small against a huge map
 //
 // Each measurement is compared with a baseline taken in the same run, so the ratios hold on a busy
-// machine: (a) loading an 8192 x 8192 grid file through the engine against reading it into as many
-// 8-byte cells by hand; (b) one frame update and draw on a 100 x 100 map against the same on
-// 16384 x 16384; (c) the memory that loading the grid of (a) takes at its peak against its cell array;
-// (d) one frame on a map with 10,000 dungeon objects against the same map without; (e) a frame zoomed
-// out to the whole of the 16384 x 16384 map against one at 64 pixels a cell; (f) a frame with the map
-// maker's overlay against the plain frame.
+// machine: (a) loading a 16384 x 16384 grid file through the engine against reading it on one thread
+// into a plainly allocated array of as many 8-byte cells; (b) one frame update and draw on a 100 x 100
+// map against the same on 16384 x 16384; (c) the memory that loading an 8192 x 8192 grid takes at its
+// peak against its cell array; (objects) one frame on a map with 10,000 dungeon objects against the same map
+// without; (explore) a frame walking a 4096 x 4096 dungeon in explore mode, fog drawn, against camera mode;
+// (zoom) a frame zoomed out to the whole of the 16384 x 16384 map against one at 64 pixels a cell; (overlay) a
+// frame with the map maker's overlay against the plain frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "gcore.h"
 #include "gcore_access.h"
+#include "gdungeonobject.h"
 #include "gexception.h"
 #include "gmakerview.h"
 #include "gmap.h"
@@ -28,6 +29,7 @@
 #include "gzoom.h"
 #include "hgefont.h"
 #include "frame_timing.h"
+#include "peak_memory.h"
 #include "recording_engine.h"
 
 namespace {
@@ -72,7 +74,7 @@ std::uint64_t ReadByHand(const std::string& path) {
 void Report(const char* what, const char* measured, double time, const char* baseline, double base,
             double target) {
   const double ratio = time / base;
-  std::printf("%s\n  %-34s %10.3f ms\n  %-34s %10.3f ms\n  ratio %.3f (target <= %.1f) %s\n", what, measured,
+  std::printf("%s\n  %-34s %10.3f ms\n  %-34s %10.3f ms\n  ratio %.3f (target <= %.2f) %s\n", what, measured,
               time * 1e3, baseline, base * 1e3, ratio, target, ratio <= target ? "ok" : "ABOVE TARGET");
 }
 
@@ -86,51 +88,24 @@ void BenchLoad(const std::string& path) {
     load = std::min(load, Fastest(1, [&] {
                       GMap map;
                       map.LoadGrid(path);
-                      sink += map.GetTile(8191, 8191);
+                      sink += map.GetTile(map.GetWidth() - 1, map.GetHeight() - 1);
                     }));
   }
-  Report("(a) loading an 8192 x 8192 grid", "GMap::LoadGrid", load, "read and fill 8-byte cells by hand", base,
-         1.2);
+  Report("(a) loading a 16384 x 16384 grid", "GMap::LoadGrid", load, "one thread, calloc'd 8-byte cells", base,
+         0.35);
   if (sink == 0xFFFFFFFF) std::puts("");
 }
 
-// A line of /proc/self/status in KiB ("VmHWM", the peak resident size, or "VmRSS").
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == std::string(field) + ":" && status >> value) return value;
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
-
-// Loads the grid in a child process, whose peak resident size starts at its size when forked, and
-// compares what the load added at its peak with the cell array it had to make.
+// Loads the grid in a child process and compares what the load added at its peak with the cell array it
+// had to make.
 void BenchLoadMemory(const std::string& path) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) std::abort();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    double ratio = -1;
-    {
-      delvora::RecordingEngineRef engine;
-      const long before = StatusKiB("VmRSS");
-      GMap map;
-      map.LoadGrid(path);
-      const double cellKiB = double(map.GetWidth()) * map.GetHeight() * sizeof(GCell) / 1024;
-      ratio = (StatusKiB("VmHWM") - before) / cellKiB;
-    }
-    if (::write(pipeFds[1], &ratio, sizeof ratio) != sizeof ratio) ::_exit(1);
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  double ratio = -1;
-  const bool got = ::read(pipeFds[0], &ratio, sizeof ratio) == sizeof ratio;
-  ::close(pipeFds[0]);
-  ::waitpid(child, nullptr, 0);
-  if (!got) std::abort();
+  const double added = PeakAddedKiB([&] {
+    delvora::RecordingEngineRef engine;
+    GMap map;
+    map.LoadGrid(path);
+    return map.GetWidth() == 8192;
+  });
+  const double ratio = added / (8192.0 * 8192.0 * sizeof(GCell) / 1024);
   std::printf("(c) peak memory loading an 8192 x 8192 grid\n  ratio to its cell array %.3f (target <= 1.15) %s\n",
               ratio, ratio <= 1.15 ? "ok" : "ABOVE TARGET");
 }
@@ -183,18 +158,23 @@ std::string ObjectTrailer(std::uint32_t width, std::uint32_t height, std::uint32
   return bytes;
 }
 
-void BenchFrame() {
-  delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 384);
+// A font of 8 x 16 glyphs for every printable character, on a 1024 x 16 texture.
+std::string BenchFont() {
   std::string font = "[HGEFONT]\nBitmap=font.png\n";
   char line[64];
   for (int c = 32; c < 127; ++c) {
     std::snprintf(line, sizeof line, "Char=%02X,%d,0,8,16,0,1\n", c, c * 8);
     font += line;
   }
-  engine->SetFile("data\\font1.fnt", font);
+  return font;
+}
+
+void BenchFrame() {
+  delvora::RecordingEngineRef engine;
+  engine->SetRecordQuads(false);
+  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
+  engine->AddTexture("data\\tiles.png", 256, 384);
+  engine->SetFile("data\\font1.fnt", BenchFont());
   engine->AddTexture("data\\font.png", 1024, 16);
   constexpr int kFrames = 5000;
   double small = 1e30;
@@ -213,7 +193,7 @@ void BenchFrame() {
     none = std::min(none, FrameTime(*engine, 1024, 1024, kFrames));
     many = std::min(many, FrameTime(*engine, 1024, 1024, kFrames, objects));
   }
-  Report("(d) one frame on a 1024 x 1024 dungeon map", "10,000 objects", many, "no objects", none, 1.1);
+  Report("(objects) one frame on a 1024 x 1024 dungeon map", "10,000 objects", many, "no objects", none, 1.1);
 
   // The three alternate, so that a busy moment of the machine falls on all of them alike.
   double whole = 1e30, plain = 1e30, overlay = 1e30;
@@ -222,24 +202,91 @@ void BenchFrame() {
     whole = std::min(whole, FrameTime(*engine, 16384, 16384, kFrames, "", {.wholeMap = true}));
     overlay = std::min(overlay, FrameTime(*engine, 16384, 16384, kFrames, "", {.overlay = true}));
   }
-  Report("(e) a frame of the whole 16384 x 16384 map", "zoomed out to the whole map", whole, "at 64 pixels a cell",
+  Report("(zoom) a frame of the whole 16384 x 16384 map", "zoomed out to the whole map", whole, "at 64 pixels a cell",
          plain, 1.5);
-  Report("(f) a frame with the maker's overlay", "overlay shown", overlay, "plain frame", plain, 1.2);
+  Report("(overlay) a frame with the maker's overlay", "overlay shown", overlay, "plain frame", plain, 1.2);
+}
+
+// Passages cross every this many cells: 15 x 15 blocks of rock between, as in a dungeon of corridors.
+constexpr std::uint32_t kLatticeStep = 16;
+
+// A dungeon of side x side cells whose passages cross every kLatticeStep cells.
+std::string LatticeBytes(std::uint32_t side) {
+  std::string bytes = GridBytes(side, side, false);
+  bytes.reserve(4 + static_cast<std::size_t>(side) * side);
+  for (std::uint32_t y = 0; y < side; ++y) {
+    for (std::uint32_t x = 0; x < side; ++x) {
+      const bool across = y % kLatticeStep == 0, down = x % kLatticeStep == 0;
+      bytes += static_cast<char>(across && down ? 11 : across ? 1 : down ? 2 : 0);
+    }
+  }
+  return bytes;
+}
+
+// Frames on the dungeon with the Right key held: in explore mode the explorer walks (8 cells a second)
+// from the start near the left edge, the fog clearing as it goes; in camera mode the camera scrolls.
+double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int frames, int runs) {
+  GCore core;
+  GCoreTestAccess::LoadConfig(core);
+  core.GetHGE()->System_Initiate();
+  GMap* map = new GMap();
+  hgeFont* font = new hgeFont("data\\font1.fnt");
+  GCoreTestAccess::Attach(core, map, font);
+  map->LoadTexture();
+  map->LoadGrid("data\\dungeon.grid");
+  const std::uint32_t row = map->GetHeight() / 2, column = kLatticeStep * 8;
+  auto* start = new GDungeonObject(column, row, dungeon::ObjectKind::Start);
+  RegisterObject(start);
+  map->AddObject(column, row, start);
+  if (explore) {
+    engine.SetFrameState({.keys = {HGEK_ENTER}});
+    GCore::FrameFunc();
+    engine.SetFrameState({});
+    GCore::FrameFunc();
+  }
+  const double seconds = FrameSeconds(engine, frames, runs);
+  DestroyAllObjects();
+  return seconds;
+}
+
+void BenchExplore() {
+  delvora::RecordingEngineRef engine;
+  engine->SetRecordQuads(false);
+  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=dungeon.grid\n");
+  engine->AddTexture("data\\tiles.png", 256, 512);
+  engine->SetFile("data\\font1.fnt", BenchFont());
+  engine->AddTexture("data\\font.png", 1024, 16);
+  engine->SetFile("data\\dungeon.grid", LatticeBytes(4096));
+  // A frame takes microseconds and a busy machine interrupts long runs: many short runs, the two modes
+  // in turn, each from a new game, the fastest counting.
+  constexpr int kFrames = 500;
+  constexpr int kRuns = 3;
+  double camera = 1e30;
+  double explore = 1e30;
+  for (int round = 0; round < 12; ++round) {
+    camera = std::min(camera, DungeonFrameTime(*engine, false, kFrames, kRuns));
+    explore = std::min(explore, DungeonFrameTime(*engine, true, kFrames, kRuns));
+  }
+  Report("(explore) one frame on a 4096 x 4096 dungeon", "explore mode, fog drawn", explore, "camera mode", camera,
+         1.2);
 }
 
 }  // namespace
 
-// With the argument "frames", only the frame benchmarks (b), (d) and (e) run.
+// With the argument "frames", only the frame benchmarks run.
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "frames") {
     BenchFrame();
     return 0;
   }
-  const std::string grid =
-      (std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()) + ".grid")).string();
-  WriteGrid(grid, 8192, 8192);
-  BenchLoad(grid);
+  const auto temp = std::filesystem::temp_directory_path() / ("delvora-bench-" + std::to_string(::getpid()));
+  const std::string big = temp.string() + "-16k.grid", grid = temp.string() + ".grid";
+  WriteGrid(big, 16384, 16384);
+  BenchLoad(big);
+  std::filesystem::remove(big);
   BenchFrame();
+  BenchExplore();
+  WriteGrid(grid, 8192, 8192);
   BenchLoadMemory(grid);
   std::filesystem::remove(grid);
   return 0;

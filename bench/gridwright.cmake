@@ -6,3 +6,7 @@ add_dependencies(bench_gridwright gridwright)
 
 add_executable(bench_gridwright_worst gridwright_worst_bench.cpp)
 target_link_libraries(bench_gridwright_worst PRIVATE gridwright_testing)
+
+add_executable(bench_gridwright_memory gridwright_memory_bench.cpp)
+target_compile_definitions(bench_gridwright_memory PRIVATE GRIDWRIGHT_PROGRAM="$<TARGET_FILE:gridwright>")
+add_dependencies(bench_gridwright_memory gridwright)

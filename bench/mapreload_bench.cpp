@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "compiler.h"
+#include "dense_description.h"
 #include "gcore.h"
 #include "gcore_access.h"
 #include "gmap.h"
@@ -31,20 +32,9 @@ void Report(const char* what, const char* measured, double time, const char* bas
               time * 1e3, baseline, base * 1e3, ratio, target, ratio <= target ? "ok" : "ABOVE TARGET");
 }
 
-// Short diagonals first (a diagonal goes only into empty cells), then passages every 8 cells both ways.
-void WriteDenseDescription(const std::string& path) {
-  constexpr int kSide = 2048;
-  std::ofstream out(path);
-  out << kSide << ' ' << kSide << '\n';
-  for (int y = 0; y + 33 < kSide; y += 48)
-    for (int x = 0; x + 66 < kSide; x += 96) out << x << ' ' << y << ' ' << x + 64 << ' ' << y + 32 << '\n';
-  for (int y = 4; y < kSide; y += 8) out << 0 << ' ' << y << ' ' << kSide - 1 << ' ' << y << '\n';
-  for (int x = 4; x < kSide; x += 8) out << x << ' ' << 0 << ' ' << x << ' ' << kSide - 1 << '\n';
-}
-
 void BenchReload(const std::filesystem::path& dir) {
   const std::string description = (dir / "dense.txt").string(), grid = (dir / "dense.grid").string();
-  WriteDenseDescription(description);
+  WriteDenseDescription(description, 2048);
   const GMapSource source = GMapSource::Argument("dense.txt", description);
   GMap drawn, swappedOut;
   std::uint64_t sink = 0;

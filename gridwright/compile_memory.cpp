@@ -1,9 +1,5 @@
-// compile_memory.cpp -- the command's compile path into an anonymous memory file, read back in place
+// compile_memory.cpp -- the command's compile path into a buffer or any other output, no file written
 #include "compile_memory.h"
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,20 +12,6 @@
 namespace gridwright {
 namespace {
 
-// The grid goes to a memory file rather than a growing buffer: it is then a regular file that the
-// compiler writes as it writes one on disk (streamed, emptied after a late error), and it is read
-// back through a mapping instead of a second copy.
-struct MemoryFiles {
-  int fd = -1;
-  std::FILE* input = nullptr;
-  std::FILE* output = nullptr;
-  ~MemoryFiles() {
-    if (input) std::fclose(input);
-    if (output) std::fclose(output);
-    else if (fd >= 0) close(fd);
-  }
-};
-
 void trimLineEnds(std::string& message) {
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
 }
@@ -41,57 +23,51 @@ void dropLinePrefix(std::string& message, const char* name, uint64_t line) {
   if (line != 0 && message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
 }
 
-// Copies the cells of the grid file held in fd; false when it is not the whole grid it says it is,
-// followed by the trailer of grid.objects when it is a dungeon's.
-bool readBack(int fd, CompiledGrid& grid) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size < 4) return false;
-  const size_t size = size_t(info.st_size);
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (mapped == MAP_FAILED) return false;
-  const auto* bytes = static_cast<const uint8_t*>(mapped);
-  grid.width = uint32_t(bytes[0] | bytes[1] << 8);
-  grid.height = uint32_t(bytes[2] | bytes[3] << 8);
-  const size_t cells = size_t(grid.width) * grid.height;
-  const size_t trailer =
-      grid.dungeon ? dungeon::kTrailerHeaderBytes + grid.objects.size() * dungeon::kTrailerObjectBytes : 0;
-  const bool whole = size - 4 == cells + trailer;
-  if (whole) grid.cells.assign(bytes + 4, bytes + 4 + cells);
-  munmap(mapped, size);
-  return whole;
-}
+// The cells of a grid gathered into one buffer, which can always be taken back.
+class CellBuffer final : public GridOutput {
+ public:
+  explicit CellBuffer(std::vector<uint8_t>& cells) : cells(cells) {}
+  bool CanDiscard() const override { return true; }
+  bool Begin(uint32_t gridWidth, uint32_t height) override {
+    width = gridWidth;
+    cells.clear();
+    cells.reserve(size_t(width) * height);
+    return true;
+  }
+  bool Rows(uint32_t, uint32_t count, const uint8_t* codes) override {
+    cells.insert(cells.end(), codes, codes + size_t(count) * width);
+    return true;
+  }
+  bool End() override { return true; }
+  void Discard() override { cells.clear(); }
+  std::string WriteError() const override { return std::string(); }
 
-// One compile into a fresh memory file; with allErrors, message receives the whole report.
-CompiledGrid compileOnce(const void* description, size_t size, const char* name, bool allErrors) {
-  CompiledGrid grid;
-  MemoryFiles files;
-  files.fd = memfd_create("grid", MFD_CLOEXEC);
-  // fmemopen refuses an empty buffer; an empty description reads the same from /dev/null.
-  files.input = size ? fmemopen(const_cast<void*>(description), size, "r") : std::fopen("/dev/null", "r");
-  if (files.fd >= 0 && files.input) files.output = fdopen(files.fd, "w+b");
-  if (!files.output) {
-    grid.status = kReadError;
-    grid.message = formatText("ERROR: cannot read input file %s: %s", name, std::strerror(errno));
-    return grid;
+ private:
+  std::vector<uint8_t>& cells;
+  uint32_t width = 0;
+};
+
+// Keeps the size that the output was offered on its way through.
+class SizeSeen final : public GridOutput {
+ public:
+  SizeSeen(GridOutput& output, CompiledGrid& grid) : output(output), grid(grid) {}
+  bool Accept(uint32_t width, uint32_t height, std::string& message) override {
+    grid.width = width;
+    grid.height = height;
+    return output.Accept(width, height, message);
   }
-  Options options;
-  options.allErrors = allErrors;
-  CompileExtras extras;
-  options.extras = &extras;
-  grid.status = compileGrid(files.input, files.output, name, "grid", grid.message, grid.line, options);
-  grid.dungeon = extras.dungeon;
-  grid.objects = std::move(extras.objects);
-  if (!allErrors) {
-    trimLineEnds(grid.message);
-    dropLinePrefix(grid.message, name, grid.line);
-  }
-  if (grid.status == kOk && (std::fflush(files.output) != 0 || !readBack(files.fd, grid))) {
-    grid.status = kWriteError;
-    grid.message = formatText("ERROR: cannot write grid file %s: %s", "grid", std::strerror(errno ? errno : EIO));
-  }
-  if (grid.status != kOk) grid.cells.clear(), grid.objects.clear(), grid.width = grid.height = 0;
-  return grid;
-}
+  bool CanDiscard() const override { return output.CanDiscard(); }
+  bool Begin(uint32_t width, uint32_t height) override { return output.Begin(width, height); }
+  bool Rows(uint32_t first, uint32_t count, const uint8_t* codes) override { return output.Rows(first, count, codes); }
+  bool End() override { return output.End(); }
+  void Discard() override { output.Discard(); }
+  std::string WriteError() const override { return output.WriteError(); }
+  bool Stopped() const override { return output.Stopped(); }
+
+ private:
+  GridOutput& output;
+  CompiledGrid& grid;
+};
 
 // The report's lines, each without its line end.
 std::vector<std::string> reportLines(const std::string& report) {
@@ -110,13 +86,46 @@ std::vector<std::string> reportLines(const std::string& report) {
 
 }  // namespace
 
-// A description that compiles has warnings at most, and the reporting compile gives them with the
-// grid. One that fails is compiled again the plain way, whose first error is the one always shown.
+CompiledGrid compileInto(std::FILE* input, const char* name, GridOutput& output, Findings findings) {
+  CompiledGrid grid;
+  SizeSeen seen(output, grid);
+  Options options;
+  options.allErrors = findings == Findings::kWithWarnings;
+  CompileExtras extras;
+  options.extras = &extras;
+  grid.status = compileGrid(input, seen, name, grid.message, grid.line, options);
+  grid.dungeon = extras.dungeon;
+  if (grid.status == kOk) grid.objects = std::move(extras.objects);
+  if (options.allErrors) {
+    // A compile that reports every finding has no hints of its own: its report is the message.
+    if (grid.status == kOk) grid.warnings = reportLines(grid.message), grid.message.clear();
+    return grid;
+  }
+  grid.hints = std::move(extras.hints);
+  trimLineEnds(grid.message);
+  trimLineEnds(grid.hints);
+  dropLinePrefix(grid.message, name, grid.line);
+  return grid;
+}
+
 CompiledGrid compileInMemory(const void* description, size_t size, const char* name) {
-  CompiledGrid grid = compileOnce(description, size, name, true);
-  if (grid.status != kOk) return compileOnce(description, size, name, false);
-  grid.warnings = reportLines(grid.message);
-  grid.message.clear();
+  // fmemopen refuses an empty buffer; an empty description reads the same from /dev/null.
+  std::FILE* input = size ? fmemopen(const_cast<void*>(description), size, "r") : std::fopen("/dev/null", "r");
+  if (!input) {
+    CompiledGrid grid;
+    grid.status = kReadError;
+    grid.message = formatText("ERROR: cannot read input file %s: %s", name, std::strerror(errno));
+    return grid;
+  }
+  std::vector<uint8_t> cells;
+  CellBuffer buffer(cells);
+  CompiledGrid grid = compileInto(input, name, buffer, Findings::kWithWarnings);
+  if (grid.status != kOk && std::fseek(input, 0, SEEK_SET) == 0) grid = compileInto(input, name, buffer);
+  std::fclose(input);
+  if (grid.status == kOk)
+    grid.cells = std::move(cells);
+  else
+    grid.width = grid.height = 0;
   return grid;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "grid_output.h"
 #include "status.h"
 
 namespace gridwright {
@@ -21,6 +22,11 @@ Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, c
 // success and where no line is at fault (a file that cannot be read or written, too little memory).
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message, uint64_t& errorLine);
+
+// The same into any output (grid_output.h): its Accept sees the grid's size as soon as the first line is
+// read, and its Stopped is asked between lines and rows. Returns kStopped once it said to stop.
+Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
+                   uint64_t& errorLine);
 
 // Compiles as compileGrid does, and reports every error of the description rather than the first alone,
 // with warnings for input that draws nothing without an error. report receives them in the order of the

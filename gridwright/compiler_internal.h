@@ -8,6 +8,7 @@
 
 #include "dungeon/objects.h"
 
+#include "grid_output.h"
 #include "status.h"
 
 namespace gridwright {
@@ -16,6 +17,7 @@ namespace gridwright {
 struct CompileExtras {
   bool dungeon = false;                     // the description was a dungeon one
   std::vector<dungeon::MapObject> objects;  // its objects after success, in the description's order
+  std::string hints;  // the notes that explain the first error, one a line (hints.h); empty after success
 };
 
 struct Options {
@@ -34,5 +36,7 @@ Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, c
                    std::string& message, const Options& options);
 Status compileGrid(std::FILE* input, std::FILE* output, const char* inputName, const char* outputName,
                    std::string& message, uint64_t& errorLine, const Options& options);
+Status compileGrid(std::FILE* input, GridOutput& output, const char* inputName, std::string& message,
+                   uint64_t& errorLine, const Options& options);
 
 }  // namespace gridwright

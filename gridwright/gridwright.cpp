@@ -84,7 +84,12 @@ int main(int argc, char** argv) {
     message += formatText("ERROR: cannot write grid file %s: %s\n", outputName, reason.c_str());
     status = kWriteError;
   }
-  if (status != kOk) leaveEmptyGrid(output, inPlace, outputName);
+  // A grid that could not be written (a full disk, an I/O error) leaves the old grid whole; after an error
+  // of the description the grid file is empty.
+  if (status == kWriteError)
+    output.Discard();
+  else if (status != kOk)
+    leaveEmptyGrid(output, inPlace, outputName);
   // The report of warnings is shown after a success too.
   return status == kOk && !allErrors ? kOk : fail(status, message);
 }

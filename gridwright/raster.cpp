@@ -400,22 +400,52 @@ void RowRasteriser::FindCut(const ActiveSegment& horizontal, uint32_t y, const u
 }
 
 void RowRasteriser::KeepCut(uint32_t segment, uint32_t x, uint32_t y) {
-  auto [kept, added] = cuts.try_emplace(segment, Cut{segment, x, y});
-  if (!added && y == kept->second.y && x < kept->second.x) kept->second.x = x;
+  cutsFound.Add(segment, Cut{segment, x, y}, [](const Cut& found, const Cut& kept) {
+    return found.y == kept.y && found.x < kept.x;
+  });
 }
 
-std::vector<Clash> RowRasteriser::SegmentClashes() const {
-  std::vector<Clash> kept;
-  for (const auto& entry : segmentClashes) kept.push_back(entry.second);
-  std::sort(kept.begin(), kept.end(), [](const Clash& a, const Clash& b) { return a.segment < b.segment; });
-  return kept;
+void RowRasteriser::KeepEveryFinding(size_t clashLimit, size_t cutLimit) {
+  keepEvery = true;
+  clashesFound.Limit(clashLimit, segments.size());
+  cutsFound.Limit(cutLimit, segments.size());
 }
 
-std::vector<Cut> RowRasteriser::Cuts() const {
-  std::vector<Cut> kept;
-  for (const auto& entry : cuts) kept.push_back(entry.second);
-  std::sort(kept.begin(), kept.end(), [](const Cut& a, const Cut& b) { return a.segment < b.segment; });
-  return kept;
+std::vector<Clash> RowRasteriser::SegmentClashes() const { return clashesFound.Kept(); }
+std::vector<Cut> RowRasteriser::Cuts() const { return cutsFound.Kept(); }
+
+template <class Finding>
+void RowRasteriser::FirstFindings<Finding>::Limit(size_t most, size_t segments) {
+  limit = most;
+  seen.assign(segments, false);
+}
+
+// Once limit segments are kept, a segment after all of them is only counted; one before them takes the
+// place of the last. A segment left out never comes back: those kept only move towards the list's start.
+template <class Finding>
+template <class Better>
+void RowRasteriser::FirstFindings<Finding>::Add(uint32_t segment, const Finding& found, Better better) {
+  if (!seen[segment]) {
+    seen[segment] = true;
+    ++count;
+  } else if (auto it = kept.find(segment); it != kept.end()) {
+    if (better(found, it->second)) it->second = found;
+    return;
+  } else {
+    return;
+  }
+  if (kept.size() >= limit) {
+    if (limit == 0 || segment > std::prev(kept.end())->first) return;
+    kept.erase(std::prev(kept.end()));
+  }
+  kept.emplace(segment, found);
+}
+
+template <class Finding>
+std::vector<Finding> RowRasteriser::FirstFindings<Finding>::Kept() const {
+  std::vector<Finding> list;
+  for (const auto& entry : kept) list.push_back(entry.second);
+  return list;
 }
 
 inline void RowRasteriser::DrawSegmentRow(const ActiveSegment& active, uint32_t y, uint8_t* row) {
@@ -440,9 +470,7 @@ inline void RowRasteriser::Write(uint8_t* row, uint32_t x, uint32_t y, uint32_t 
   }
   Clash found{true, segment, write, x, y, code, row[x]};
   if (found.Precedes(clash)) clash = found;
-  if (!keepEvery) return;
-  auto [kept, added] = segmentClashes.try_emplace(segment, found);
-  if (!added && found.Precedes(kept->second)) kept->second = found;
+  if (keepEvery) clashesFound.Add(segment, found, [](const Clash& a, const Clash& b) { return a.Precedes(b); });
 }
 
 }  // namespace gridwright

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "segments.h"
@@ -76,11 +76,15 @@ class RowRasteriser {
 
   // From now on also keeps the earliest combination error of every diagonal, and for every straight segment
   // the first cell (by row, then column) in which it replaces a quarter of an earlier diagonal, for a report
-  // of them all.
-  void KeepEveryFinding() { keepEvery = true; }
+  // of them: those of the first clashLimit and cutLimit segments (by place in the list) that have one, and
+  // a count of all.
+  void KeepEveryFinding(size_t clashLimit, size_t cutLimit);
   // What KeepEveryFinding kept in the rows drawn so far, by segment.
   std::vector<Clash> SegmentClashes() const;
   std::vector<Cut> Cuts() const;
+  // How many segments had a finding of each kind so far, kept or not.
+  uint64_t SegmentsWithClashes() const { return clashesFound.Count(); }
+  uint64_t SegmentsWithCuts() const { return cutsFound.Count(); }
 
   // How many entries of the active segments were added, dropped, moved or visited in order so far. It
   // follows the segments and the rows that they cross, never the rows times the segments active.
@@ -128,9 +132,27 @@ class RowRasteriser {
   uint32_t nextRow = 0;
   Clash clash;
   uint64_t activeListWork = 0;
+  // The findings of the first segments that have one, in memory that does not grow with their number.
+  template <class Finding>
+  class FirstFindings {
+   public:
+    void Limit(size_t limit, size_t segments);
+    // Keeps found for its segment, or better(found, kept) replaces the one kept.
+    template <class Better>
+    void Add(uint32_t segment, const Finding& found, Better better);
+    std::vector<Finding> Kept() const;
+    uint64_t Count() const { return count; }
+
+   private:
+    size_t limit = 0;
+    std::map<uint32_t, Finding> kept;
+    std::vector<bool> seen;  // one bit per segment
+    uint64_t count = 0;
+  };
+
   bool keepEvery = false;
-  std::unordered_map<uint32_t, Clash> segmentClashes;
-  std::unordered_map<uint32_t, Cut> cuts;
+  FirstFindings<Clash> clashesFound;
+  FirstFindings<Cut> cutsFound;
 
   // The verticals, each with a place in a fixed order by column and then list order: the verticals of
   // column x hold the places columnStart[x] .. columnStart[x + 1]. activeVerticals holds the places of

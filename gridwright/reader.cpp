@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "format.h"
+#include "hints.h"
 #include "scan.h"
 
 namespace gridwright {
@@ -50,10 +51,12 @@ Status readError(const char* inputName, int error, std::string& message) {
   return kReadError;
 }
 
-// The pair of numbers at p as a message shows them: "X, Y" or "W x H".
-std::string pairText(const char* p, const char* end, const char* separator) {
-  std::string first = numberText(p, end);
-  return first + separator + numberText(p, end);
+using NumberText = std::string (*)(const char*& p, const char* end);
+
+// The pair of numbers at p as a message shows them: "X, Y" or "W x H", each number as number gives it.
+std::string pairText(const char* p, const char* end, const char* separator, NumberText number = numberText) {
+  std::string first = number(p, end);
+  return first + separator + number(p, end);
 }
 
 Status checkGridSize(uint64_t width, uint64_t height, const char* lineBuf, size_t length, uint64_t maxCells,
@@ -120,12 +123,15 @@ bool warnIgnoredRest(const Description& description, const char* lineBuf, const 
   const char* bad = afterNumber ? afterNumber : position;
   while (bad < end && isBlank(*bad)) ++bad;
   std::string text;
-  if (afterNumber && bad == end)
-    text = formatText("warning: lone number %s at the end of the polyline is ignored\n",
-                      std::string(position, afterNumber).c_str());
-  else
+  if (afterNumber && bad == end) {
+    text = outOfStepWarning(lineBuf, size_t(end - lineBuf), description.gridWidth, description.gridHeight);
+    if (text.empty())
+      text = formatText("warning: lone number %s at the end of the polyline is ignored\n",
+                        std::string(position, afterNumber).c_str());
+  } else {
     text = formatText("warning: the polyline ends at \"%s\", which is not a number: the rest of the line is "
                       "ignored\n", quotedWord(lineBuf, afterNumber && bad == afterNumber ? position : bad, end).c_str());
+  }
   diagnostics.push_back(readingFinding(Diagnostic::kWarning, kOk, description, line, std::move(text)));
   return true;
 }
@@ -151,7 +157,7 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
     uint64_t y = firstPoint ? lastY : nextY;
     if (x >= description.gridWidth || y >= description.gridHeight) {
       message = formatText("ERROR: point (%s) on line %llu is outside the %u x %u grid\n",
-                           pairText(position, end, ", ").c_str(), static_cast<unsigned long long>(line),
+                           pairText(position, end, ", ", writtenNumber).c_str(), static_cast<unsigned long long>(line),
                            description.gridWidth, description.gridHeight);
       if (!diagnostics) return kOutsideError;
       fault(kOutsideError);
@@ -161,7 +167,10 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
     }
     if (!firstPoint) {
       Status status = addSegment(description, line, lastX, lastY, nextX, nextY, message);
-      if (status != kOk && !diagnostics) return status;
+      if (status != kOk && !diagnostics) {
+        description.outOfStep = outOfStepWarning(lineBuf, length, description.gridWidth, description.gridHeight);
+        return status;
+      }
       if (status != kOk) fault(status);
       lastX = nextX;
       lastY = nextY;
@@ -193,8 +202,12 @@ class PieceWarnings {
                      "own: split it\n", kPieceLength, kPieceLength)));
     }
     lastLine = line;
+    // A carriage return that ended the previous piece, cut from a longer line, ends no line unless this
+    // piece starts with the line feed.
+    const bool returnCut = returnEnded && length > 0 && lineBuf[0] != '\n';
+    returnEnded = length == kPieceLength && end[-1] == '\r';
     const char* cr = std::find(lineBuf, end, '\r');
-    if (warnedReturn || end - cr < 2 || cr[1] == '\n') return;
+    if (warnedReturn || (!returnCut && (end - cr < 2 || cr[1] == '\n'))) return;
     warnedReturn = true;
     diagnostics.push_back(readingFinding(Diagnostic::kWarning, kOk, description, line,
                                          "warning: a carriage return without a line feed does not end a line: "
@@ -205,9 +218,16 @@ class PieceWarnings {
   uint64_t lastLine = 0;
   uint64_t longLine = 0;
   bool warnedReturn = false;
+  bool returnEnded = false;
 };
 
 }  // namespace
+
+void ReadingClues::SeeFirstPiece(const char* piece, size_t length) {
+  byteOrderMark = length >= 3 && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0;
+  returnInFirstLine = std::memchr(piece, '\r', length) != nullptr;
+  SeePiece(piece, length);
+}
 
 uint64_t Description::LineOf(uint32_t segment) const {
   auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), segment,
@@ -230,24 +250,28 @@ Status readGridSize(const char* lineBuf, size_t length, uint64_t maxCells, Descr
 }
 
 Status readDescription(PieceReader& reader, const char* firstPiece, size_t firstLength, const char* inputName,
-                       uint64_t maxCells, Description& description, std::string& message, Diagnostics* diagnostics) {
+                       uint64_t maxCells, Description& description, std::string& message, Diagnostics* diagnostics,
+                       GridOutput* output) {
   description = Description();
   PieceWarnings pieceWarnings;
   char lineBuf[kPieceLength + 1];
   size_t length = firstLength;
   if (reader.Failed()) return readError(inputName, reader.ReadErrno(), message);
   description.stopLine = 1;
+  description.clues.SeeFirstPiece(firstPiece, length);
   if (diagnostics) pieceWarnings.Check(description, firstPiece, length, 1, *diagnostics);
   Status status = readGridSize(firstPiece, length, maxCells, description, message);
   if (status != kOk) return status;
   description.stopLine = 0;
   const uint32_t width = description.gridWidth, height = description.gridHeight;
+  if (output && !output->Accept(width, height, message)) return kSizeError;
   if (diagnostics && (width == 0 || height == 0))
     diagnostics->push_back(readingFinding(
         Diagnostic::kWarning, kOk, description, 1,
         formatText("warning: the grid is %u x %u: it has no cells\n", width, height)));
   std::string& stopMessage = description.stopMessage;
-  while (status == kOk && (length = reader.Next(lineBuf)) > 0) {
+  while (status == kOk && !(output && output->Stopped()) && (length = reader.Next(lineBuf)) > 0) {
+    description.clues.SeePiece(lineBuf, length);
     if (diagnostics) pieceWarnings.Check(description, lineBuf, length, reader.PieceLine(), *diagnostics);
     status = readPolyline(description, lineBuf, length, reader.PieceLine(), stopMessage, diagnostics);
     if (status != kOk) description.stopLine = reader.PieceLine();

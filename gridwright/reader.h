@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "grid_output.h"
 #include "status.h"
 #include "segments.h"
 
@@ -44,6 +45,16 @@ class PieceReader {
   uint64_t pieceLine = 0;
 };
 
+// What the reading saw of the description's bytes, for the notes that explain an error (hints.h).
+struct ReadingClues {
+  bool byteOrderMark = false;      // it starts with the UTF-8 byte-order mark
+  bool returnInFirstLine = false;  // its first piece holds a carriage return
+  bool lineFeed = false;           // some line ends in a line feed
+
+  void SeeFirstPiece(const char* piece, size_t length);
+  void SeePiece(const char* piece, size_t length) { lineFeed = lineFeed || (length > 0 && piece[length - 1] == '\n'); }
+};
+
 // A description read to its end, or up to the first point outside the grid, the first segment in a
 // wrong direction, or a failed read. Such an error is reported only if drawing the segments read before
 // it gives no error of its own, since those are drawn first.
@@ -62,6 +73,10 @@ struct Description {
   Status stopStatus = kOk;
   std::string stopMessage;
   uint64_t stopLine = 0;  // the line of the error that ended the reading, or 0 for a failed read
+  ReadingClues clues;
+  // For a wrong direction that ended the reading: the warning about a lone number that put the line's
+  // pairs out of step (hints.h), or empty.
+  std::string outOfStep;
 
   // The description line that the segment was read from.
   uint64_t LineOf(uint32_t segment) const;
@@ -87,8 +102,12 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
 // description.stopStatus, with warnings for the input that draws nothing without an error. A segment in
 // a wrong direction is left out and the polyline goes on from its end point; a point outside the grid is
 // left out and the polyline starts again at the next point.
+//
+// Given an output, the grid's size goes to its Accept as soon as it is read, and a refusal ends the
+// reading with kSizeError at no line; the reading also ends, as if at the end of the input, once the
+// output asks to stop.
 Status readDescription(PieceReader& reader, const char* firstPiece, size_t firstLength, const char* inputName,
                        uint64_t maxCells, Description& description, std::string& message,
-                       Diagnostics* diagnostics = nullptr);
+                       Diagnostics* diagnostics = nullptr, GridOutput* output = nullptr);
 
 }  // namespace gridwright

@@ -44,18 +44,29 @@ inline size_t scanPair(const char* p, const char* end, uint64_t& x, uint64_t& y)
   return size_t(q - p);
 }
 
+// A number read from p as it is written, without a plus sign or leading zeros: "-1", "007" as "7", "-0"
+// as "0". p then moves past the number.
+inline std::string writtenNumber(const char*& p, const char* end) {
+  uint64_t value = 0;
+  const char* start = p;
+  p = scanNumber(p, end, value);
+  while (isBlank(*start)) ++start;
+  const bool negative = *start == '-';
+  if (*start == '+' || *start == '-') ++start;
+  while (start + 1 < p && *start == '0') ++start;
+  std::string text = negative && *start != '0' ? "-" : "";
+  return text.append(start, p);
+}
+
 // How a number read from p reads in a message: its value when a 32-bit value holds it, otherwise as it is
-// written, without a plus sign or leading zeros. p then moves past the number.
+// written. p then moves past the number.
 inline std::string numberText(const char*& p, const char* end) {
   uint64_t value = 0;
   const char* start = p;
   p = scanNumber(p, end, value);
   if (value != kUnheld) return std::to_string(value);
-  while (isBlank(*start)) ++start;
-  std::string text = *start == '-' ? "-" : "";
-  if (*start == '+' || *start == '-') ++start;
-  while (*start == '0') ++start;
-  return text.append(start, p);
+  p = start;
+  return writtenNumber(p, end);
 }
 
 }  // namespace gridwright

@@ -20,6 +20,8 @@ enum Status : int {
   kWriteError = 10,
   kWordError = 11,    // a dungeon line that starts with an unknown word, or a word without its numbers
   kObjectError = 12,  // a dungeon object on rock, or a second start or exit
+  // Never the program's own: a compile in memory that its caller stopped (GridOutput::Stopped).
+  kStopped = 13,
 };
 
 // The largest width or height that a grid file can hold.

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kGameName = "delvora";
 constexpr const char* kConfigFile = "game.cfg";
+constexpr const char* kInstallMark = "installed";  // written beside the data by make install
 constexpr unsigned kUserDirectoryMode = 0700;
 
 std::string Directory(const fs::path& path) {
@@ -104,7 +105,7 @@ Layout DecideLayout(const std::string& programDir, const EnvironmentLookup& envi
   Layout layout;
   const std::string program = Directory(programDir);
   const std::string shared = Directory(fs::path(program) / "../share" / kGameName);
-  layout.installed = !exists(Join(program, kConfigFile)) && exists(Join(shared, kConfigFile));
+  layout.installed = exists(Join(shared, kInstallMark));
   if (layout.installed) {
     layout.gameDir = shared;
     layout.configDir = UserDirectory(environment, "XDG_CONFIG_HOME", ".config");

@@ -10,9 +10,9 @@ namespace delvora {
 // The directories the game's files live in, without a final '/'; an empty one means "none".
 //
 // Beside the program (a build's run tree, or any copy of it): everything is in the program's directory,
-// as it always was. Installed (no game.cfg beside the program, and PREFIX/share/delvora/game.cfg with
-// the program in PREFIX/bin): the data is read from PREFIX/share/delvora, and what the game writes goes
-// to the user's directories by the XDG base directory conventions.
+// as it always was. Installed (the program in PREFIX/bin, and PREFIX/share/delvora/installed, which
+// make install writes): the data is read from PREFIX/share/delvora, and what the game writes goes to the
+// user's directories by the XDG base directory conventions, never under PREFIX.
 struct Layout {
   bool installed = false;
   std::string gameDir;        // data/ and the game.cfg shipped with the game

@@ -1,7 +1,9 @@
 // output_file.cpp -- output files written beside their name and renamed over it only when whole
 #include "output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <linux/magic.h>
 #include <signal.h>
 #include <stdio_ext.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -108,21 +111,71 @@ std::string Directory(const std::string& path) {
   return prefix.empty() ? "." : prefix;
 }
 
+constexpr std::size_t kRandomLetters = 8;
+constexpr std::size_t kLongestNamePart = 200;
+
+// The start of every temporary name of path in its directory: ".NAME.", the name cut short when long.
+std::string TemporaryStem(const std::string& path) {
+  std::string stem(1, '.');
+  stem.append(path, DirectoryPrefix(path).size(), kLongestNamePart);
+  return stem.append(1, '.');
+}
+
 // ".NAME.XXXXXXXX" beside path: hidden, random, and opened or linked only if it does not exist yet, so no
 // user's file is ever touched.
 std::string TemporaryName(const std::string& path) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::atomic<unsigned> counter{0};
-  unsigned char random[8] = {};
+  unsigned char random[kRandomLetters] = {};
   if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     const auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                       static_cast<unsigned long long>(getpid()) << 32 ^ counter++;
     std::memcpy(random, &seed, sizeof random);
   }
-  const std::string prefix = DirectoryPrefix(path);
-  std::string name = prefix + "." + path.substr(prefix.size(), 200) + ".";
+  std::string name = DirectoryPrefix(path) + TemporaryStem(path);
   for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
   return name;
+}
+
+// True when entry (a name in path's directory) is one of path's temporary names.
+bool IsTemporaryOf(const std::string& entry, const std::string& stem) {
+  if (entry.size() != stem.size() + kRandomLetters || entry.compare(0, stem.size(), stem) != 0) return false;
+  for (std::size_t i = stem.size(); i < entry.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  return true;
+}
+
+// Every writer holds an advisory lock on its temporary file for as long as the file exists, so a temporary
+// file of path whose lock can be taken belongs to a writer that was killed: it is removed. A file held by a
+// writer still at work is left alone.
+void RemoveStaleTemporaries(const std::string& path) {
+  DIR* directory = opendir(Directory(path).c_str());
+  if (!directory) return;
+  const std::string stem = TemporaryStem(path);
+  const int at = dirfd(directory);
+  while (const dirent* entry = readdir(directory)) {
+    if (!IsTemporaryOf(entry->d_name, stem)) continue;
+    const int fd = openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+        named.st_dev == opened.st_dev)
+      unlinkat(at, entry->d_name, 0);
+    close(fd);
+  }
+  closedir(directory);
+}
+
+// Takes the writer's lock on its new temporary file. A named one may have been taken for a killed writer's
+// leftover and removed between its creation and the lock: then it no longer bears its name, and false
+// tells the caller to make another.
+bool LockTemporary(int fd, const std::string& name) {
+  if (flock(fd, LOCK_EX) != 0) return name.empty();
+  if (name.empty()) return true;
+  struct stat opened {}, named {};
+  return fstat(fd, &opened) == 0 && lstat(name.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+         opened.st_dev == named.st_dev;
 }
 
 // Where an output named path goes.
@@ -184,6 +237,7 @@ bool OutputFile::Open(const std::string& path, std::string& error, Temporary tem
     return Fail(errno, error);
   }
   target = destination.file;
+  RemoveStaleTemporaries(target);
   if (!OpenTemporary(Directory(target), error, temporary)) return false;
   if (destination.exists) (void)fchmod(fd, destination.mode & 07777);
   return true;
@@ -200,7 +254,13 @@ bool OutputFile::OpenTemporary(const std::string& directory, std::string& error,
   // The unnamed file is put in place by linking /proc/self/fd/N, so it needs /proc.
   if (temporary == Temporary::kUnnamed && access("/proc/self/fd", X_OK) == 0) {
     fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) return true;
+    // Locked before it has a name, so that no other writer ever finds it unlocked.
+    if (fd >= 0 && LockTemporary(fd, "")) return true;
+    if (fd >= 0) {
+      close(fd);
+      fd = -1;
+      errno = EOPNOTSUPP;
+    }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno, error);
   }
   InstallCleanup();
@@ -208,10 +268,15 @@ bool OutputFile::OpenTemporary(const std::string& directory, std::string& error,
     std::string name = TemporaryName(target);
     SignalsHeld held;
     fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    if (fd >= 0 && LockTemporary(fd, name)) {
       named = std::move(name);
       AddPending(named.c_str());
       return true;
+    }
+    if (fd >= 0) {
+      close(fd);
+      fd = -1;
+      continue;
     }
     if (errno != EEXIST) return Fail(errno, error);
   }

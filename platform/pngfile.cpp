@@ -1,8 +1,12 @@
-// pngfile.cpp -- PNG writing through SDL2_image, streamed into an output file
+// pngfile.cpp -- PNG and JPEG writing through SDL2_image, streamed into an output file
 #include "pngfile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 namespace pngfile {
 namespace {
@@ -21,16 +25,21 @@ size_t SDLCALL WriteToSink(SDL_RWops* stream, const void* data, size_t size, siz
 }
 
 Sint64 SDLCALL NoSize(SDL_RWops*) { return -1; }
-Sint64 SDLCALL NoSeek(SDL_RWops*, Sint64, int) { return SDL_SetError("a PNG output is written in order"); }
+Sint64 SDLCALL NoSeek(SDL_RWops*, Sint64, int) { return SDL_SetError("a picture output is written in order"); }
 size_t SDLCALL NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 int SDLCALL CloseSink(SDL_RWops* stream) {
   SDL_FreeRW(stream);
   return 0;
 }
 
-}  // namespace
+constexpr int kJpegQuality = 90;
 
-bool WritePng(delvora::OutputFile& output, SDL_Surface* surface, std::string& error) {
+int Encode(SDL_Surface* surface, SDL_RWops* stream, Format format) {
+  return format == Format::kJpeg ? IMG_SaveJPG_RW(surface, stream, 0, kJpegQuality) : IMG_SavePNG_RW(surface, stream, 0);
+}
+
+// Encodes surface into output through a stream that hands every byte to it.
+bool WritePicture(delvora::OutputFile& output, SDL_Surface* surface, Format format, std::string& error) {
   SDL_RWops* stream = SDL_AllocRW();
   if (!stream) {
     error = SDL_GetError();
@@ -44,9 +53,26 @@ bool WritePng(delvora::OutputFile& output, SDL_Surface* surface, std::string& er
   stream->close = CloseSink;
   stream->type = SDL_RWOPS_UNKNOWN;
   stream->hidden.unknown.data1 = &sink;
-  if (IMG_SavePNG_RW(surface, stream, 1) == 0 && sink.error.empty()) return true;
+  const int status = Encode(surface, stream, format);
+  SDL_RWclose(stream);
+  if (status == 0 && sink.error.empty()) return true;
   error = sink.error.empty() ? SDL_GetError() : sink.error;
   return false;
+}
+
+}  // namespace
+
+std::optional<Format> FormatOf(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension.empty() || extension == ".png") return Format::kPng;
+  if (extension == ".jpg" || extension == ".jpeg") return Format::kJpeg;
+  return std::nullopt;
+}
+
+bool WritePng(delvora::OutputFile& output, SDL_Surface* surface, std::string& error) {
+  return WritePicture(output, surface, Format::kPng, error);
 }
 
 bool SavePng(const std::string& path, SDL_Surface* surface, std::string& error) {
@@ -54,14 +80,16 @@ bool SavePng(const std::string& path, SDL_Surface* surface, std::string& error) 
   return output.Open(path, error) && WritePng(output, surface, error) && output.Commit(error);
 }
 
-bool SaveRgba(const std::string& path, const std::uint8_t* rgba, int width, int height, std::string& error) {
+bool SaveRgba(const std::string& path, const std::uint8_t* rgba, int width, int height, std::string& error,
+              Format format) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
                                                             width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     error = SDL_GetError();
     return false;
   }
-  const bool saved = SavePng(path, surface, error);
+  delvora::OutputFile output;
+  const bool saved = output.Open(path, error) && WritePicture(output, surface, format, error) && output.Commit(error);
   SDL_FreeSurface(surface);
   return saved;
 }

@@ -15,6 +15,7 @@
 #include "atlaspaint.h"
 #include "dungeon/atlas_slots.h"
 #include "dungeon/pieces.h"
+#include "explorerpaint.h"
 
 namespace {
 
@@ -331,6 +332,36 @@ TEST(AtlasPaintProgram, WritesThroughLinksPipesAndDevices) {
   EXPECT_EQ(full.output, "ERROR: cannot write /dev/full: No space left on device\n");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   fs::remove_all(dir);
+}
+
+// The explorer sits in its slot over transparency, its border ring clear; an atlas too short for the
+// slot is left alone.
+TEST(ExplorerPictureTest, PaintedInItsSlotOnlyWhereTheAtlasHasIt) {
+  const int slot = dungeon::ExplorerSlot();
+  Image tall;
+  tall.width = atlaspaint::kWidth;
+  tall.height = (slot / 4 + 1) * kTile;
+  tall.rgba.assign(static_cast<std::size_t>(tall.width) * tall.height * 4, 0);
+  atlaspaint::PaintExplorer(tall);
+  const int left = slot % 4 * kTile, top = slot / 4 * kTile;
+  int opaque = 0, ring = 0;
+  for (int y = 0; y < kTile; ++y) {
+    for (int x = 0; x < kTile; ++x) {
+      const int alpha = tall.Pixel(left + x, top + y)[3];
+      opaque += alpha == 255;
+      if (x == 0 || y == 0 || x == kTile - 1 || y == kTile - 1) ring += alpha;
+    }
+  }
+  EXPECT_GT(opaque, kTile * kTile / 8);
+  EXPECT_EQ(ring, 0);
+  EXPECT_EQ(tall.Pixel(left + 2, top + 2)[3], 0);
+
+  Image shorter = tall;
+  shorter.height = top;
+  shorter.rgba.assign(static_cast<std::size_t>(shorter.width) * shorter.height * 4, 7);
+  const std::vector<std::uint8_t> before = shorter.rgba;
+  atlaspaint::PaintExplorer(shorter);
+  EXPECT_EQ(shorter.rgba, before);
 }
 
 }  // namespace

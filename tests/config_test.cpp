@@ -42,7 +42,8 @@ TEST_F(ConfigTest, DefaultsWhenOnlyTheMapIsNamed) {
       {GCore::MoveUp, 38},   {GCore::MoveDown, 40}, {GCore::MoveFast, 17},
       {GCore::ScreenUp, 0x21}, {GCore::ScreenDown, 0x22},
       {GCore::ScreenLeft, 0x10210024},   // Home, or Shift+PageUp
-      {GCore::ScreenRight, 0x10220023}};  // End, or Shift+PageDown
+      {GCore::ScreenRight, 0x10220023},  // End, or Shift+PageDown
+      {GCore::Explore, 13}};             // Enter
   EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
 }
 
@@ -56,6 +57,22 @@ TEST_F(ConfigTest, ShippedConfigGivesTheDefaults) {
   EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
   EXPECT_EQ(State("HGE_SCREENWIDTH"), "800");
   EXPECT_TRUE(engine->LogLines().empty());
+}
+
+// A NUL byte ends its line, not the file: the lines after it still count, and the log names the line.
+TEST_F(ConfigTest, ANulByteEndsItsLineOnly) {
+  using namespace std::string_literals;
+  engine->SetFile("game.cfg", "[system]\nScreenWidth=640\0garbage\nScreenHeight=480\n[data]\nMapTexture=t\0.png\n"
+                              "MapGrid=g.grid\n"s);
+  core = std::make_unique<GCore>();
+  GCoreTestAccess::LoadConfig(*core);
+  EXPECT_EQ(State("HGE_SCREENWIDTH"), "640");
+  EXPECT_EQ(State("HGE_SCREENHEIGHT"), "480");
+  EXPECT_EQ(core->mapTexture, "t");
+  EXPECT_EQ(core->mapGrid, "g.grid");
+  EXPECT_EQ(engine->LogLines(), (std::vector<std::string>{
+                                    "game.cfg: line 2 holds a NUL byte; the rest of that line is ignored",
+                                    "game.cfg: line 5 holds a NUL byte; the rest of that line is ignored"}));
 }
 
 TEST_F(ConfigTest, ScreenSettingsGoToTheEngineAsRead) {
@@ -85,7 +102,7 @@ TEST_F(ConfigTest, ReadsInOrderAndControlsOnlyAfterTheMapSettings) {
                        "Ini_GetString controls MoveUp", "Ini_GetString controls MoveDown",
                        "Ini_GetString controls MoveFast", "Ini_GetString controls ScreenUp",
                        "Ini_GetString controls ScreenDown", "Ini_GetString controls ScreenLeft",
-                       "Ini_GetString controls ScreenRight"}));
+                       "Ini_GetString controls ScreenRight", "Ini_GetString controls Explore"}));
 }
 
 // A value of MoveFast, whose default is 17: a number scanned like "%i", or key names. A value that is

@@ -172,6 +172,8 @@ const ErrorCase kErrorCases[] = {
      "description:3: ERROR: point (8, 9) on line 3 is outside the 8 x 6 grid\n", nullptr},
     {"ObjectOnRock", "8 6 dungeon\n0 0 3 0\nkey 3 0\ntreasure 4 0\n", gridwright::kObjectError,
      "description:4: ERROR: treasure at (4, 0) is on rock: no passage or room reaches it\n", nullptr},
+    {"ObjectBesideASlope", "8 6 dungeon\n0 0 4 2\nroom 7 5 7 5\ntorch 7 5\nkey 1 0\n", gridwright::kObjectError,
+     "description:5: ERROR: key at (1, 0) is on rock: no passage or room reaches it\n", nullptr},
     {"SecondStartAndExit", "8 6 dungeon\nroom 0 0 7 5\nstart 1 1\nexit 2 2\nstart 3 3\nexit 4 4\n",
      gridwright::kObjectError,
      "description:5: ERROR: a second start at (3, 3): a dungeon has one start, placed on line 3\n",

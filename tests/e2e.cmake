@@ -9,9 +9,9 @@ add_test(NAME data.demo_is_a_dungeon COMMAND $<TARGET_FILE:e2e_tool> dungeon ${D
 set_tests_properties(data.classic_uses_every_piece data.demo_is_a_dungeon PROPERTIES LABELS data)
 
 foreach(case first-frame jump-to-corner jump-far-edge small-map-centred scroll escape close-button missing-texture
-             map-grid map-description dungeon-grid dungeon-description
-             grid-replaced loading-close resize full-screen print-screen mouse-drag
-             broken-at-start zoom-whole-map tiles-replaced)
+             map-grid map-description slow-writer watch-paths dungeon-grid dungeon-description
+             grid-replaced loading-close loading-sigterm resize full-screen tiny-full-screen print-screen mouse-drag
+             explore broken-at-start zoom-whole-map tiles-replaced)
   add_test(NAME e2e.${case}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
   # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.

@@ -497,6 +497,50 @@ TEST_F(OffscreenTest, SnapshotSavesTheFrameShownAndNeverReplacesAFile) {
   EXPECT_EQ(h, 48);
 }
 
+// A frame the same as the one on screen is neither drawn nor presented; a changed one is drawn at once;
+// a snapshot taken while idle still shows the screen.
+TEST_F(OffscreenTest, AnIdleFrameIsSkippedAndAChangedOneDrawn) {
+  const std::vector<hgeQuad> still = {MakeQuad(checker, 0, 0, 2, 2), MakeQuad(white, 10, 10, 4, 4, 0x80FF0000)};
+  const std::vector<hgeQuad> moved = {MakeQuad(checker, 1, 0, 2, 2), MakeQuad(white, 10, 10, 4, 4, 0x80FF0000)};
+  const unsigned long drawn = hgeSdl_FramesDrawn();
+  Draw(still);
+  const std::vector<std::uint32_t> shown = frame;
+  Draw(still);
+  Draw(still);
+  EXPECT_EQ(hgeSdl_FramesDrawn(), drawn + 1);
+  EXPECT_EQ(frame, shown);
+  const char* path = hge->System_Snapshot((TempDirectory() / "idle.png").c_str());
+  ASSERT_NE(path, nullptr) << hge->System_GetErrorMessage();
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> saved = ReadPng(path, w, h);
+  std::vector<std::uint32_t> expected = shown;
+  for (auto* pixels : {&saved, &expected})
+    std::transform(pixels->begin(), pixels->end(), pixels->begin(), [](std::uint32_t p) { return p & 0xFFFFFF; });
+  EXPECT_EQ(saved, expected);
+
+  Draw(moved);
+  EXPECT_EQ(hgeSdl_FramesDrawn(), drawn + 2);
+  EXPECT_EQ(At(0, 0), kBlack);
+  EXPECT_EQ(At(1, 0), kRed);
+  Draw(still);
+  EXPECT_EQ(hgeSdl_FramesDrawn(), drawn + 3);
+  EXPECT_EQ(frame, shown);
+}
+
+// The folders a snapshot makes are the user's alone; one that exists keeps its mode.
+TEST_F(OffscreenTest, SnapshotFoldersAreMadeForTheUserAlone) {
+  Draw({});
+  const fs::path mine = TempPath("mine");
+  fs::create_directories(mine);
+  fs::permissions(mine, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path shot = mine / "Pictures" / "delvora" / "shot.png";
+  ASSERT_NE(hge->System_Snapshot(shot.c_str()), nullptr) << hge->System_GetErrorMessage();
+  EXPECT_EQ(fs::status(mine / "Pictures").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(mine / "Pictures" / "delvora").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(mine).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
 TEST_F(OffscreenTest, SnapshotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   Draw({});
   WriteText(TempPath("file"), "not a folder");
@@ -578,7 +622,7 @@ class WindowEventsTest : public SdlEngineTest {
   void SetUp() override {
     SdlEngineTest::SetUp();
     hge->System_SetState(HGE_SCREENWIDTH, 320);
-    hge->System_SetState(HGE_SCREENHEIGHT, 200);
+    hge->System_SetState(HGE_SCREENHEIGHT, 240);
     hge->System_SetState(HGE_RESIZABLE, true);
     ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
     scriptedEngine = hge;
@@ -685,6 +729,28 @@ TEST_F(WindowEventsTest, MouseButtonIsAKeyAndTheWheelCountsNotchesOfOneFrame) {
   EXPECT_EQ(seenMouse, (std::vector<std::string>{"30,40 -2", "36,46 0", "36,46 0"}));
 }
 
+std::vector<unsigned long> drawnBefore;  // per frame: the frames drawn before it
+
+// The same empty frame every time: drawn once, then again only after the window was exposed or resized.
+TEST_F(WindowEventsTest, AnIdleFrameIsDrawnAgainOnlyAfterTheWindowNeedsIt) {
+  SDL_Event exposed{}, resized{};
+  exposed.type = resized.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 400;
+  resized.window.data2 = 300;
+  drawnBefore.clear();
+  hge->System_SetState(HGE_RENDERFUNC, [] {
+    scriptedEngine->Gfx_BeginScene();
+    scriptedEngine->Gfx_EndScene();
+    return false;
+  });
+  RunFrames({{}, {}, {exposed}, {}, {resized}, {}}, [] { drawnBefore.push_back(hgeSdl_FramesDrawn()); });
+  const unsigned long first = drawnBefore[0];
+  EXPECT_EQ(drawnBefore, (std::vector<unsigned long>{first, first + 1, first + 1, first + 2, first + 2, first + 3,
+                                                     first + 3}));
+}
+
 TEST_F(WindowEventsTest, TheWheelsTiltCountsNotchesToTheRight) {
   seenMouse.clear();
   RunFrames({{Wheel(0, false, 2), Wheel(0, false, -1), Wheel(1, true, 3)}, {}}, [] {
@@ -746,7 +812,22 @@ TEST_F(WindowEventsTest, DrawingAreaFollowsTheWindowsSizeFromTheNextFrame) {
     seenMouse.push_back(std::to_string(scriptedEngine->System_GetState(HGE_SCREENWIDTH)) + "x" +
                         std::to_string(scriptedEngine->System_GetState(HGE_SCREENHEIGHT)));
   });
-  EXPECT_EQ(seenMouse, (std::vector<std::string>{"320x200", "500x260", "500x260"}));
+  EXPECT_EQ(seenMouse, (std::vector<std::string>{"320x240", "500x260", "500x260"}));
+}
+
+// A window's drawing area is raised to 320 x 240, in a window and full screen alike.
+TEST_F(SdlEngineTest, ATinyWindowIsRaisedTo320By240) {
+  ScopedEnvironment environment{
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_RENDER_DRIVER", "software"}, {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+  for (bool windowed : {true, false}) {
+    hge->System_SetState(HGE_SCREENWIDTH, 2);
+    hge->System_SetState(HGE_SCREENHEIGHT, 300);
+    hge->System_SetState(HGE_WINDOWED, windowed);
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    EXPECT_EQ(hge->System_GetState(HGE_SCREENWIDTH), 320);
+    EXPECT_EQ(hge->System_GetState(HGE_SCREENHEIGHT), 300);
+    hge->System_Shutdown();
+  }
 }
 
 }  // namespace

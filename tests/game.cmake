@@ -1,7 +1,8 @@
 # tests/game.cmake -- the game's suites on the recording engine: run, configuration, map, drawing, objects
-foreach(suite gcore config gmap gmapobjects gmaploop maprender gobject playerinput makerview)
+foreach(suite gcore config gmap gmapcompile gmapobjects gmaploop gfilewatch maprender gobject playerinput explorer makerview)
   delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game_testing)
 endforeach()
+target_link_libraries(gmapcompile_test PRIVATE gridwright_testing)
 target_compile_definitions(config_test PRIVATE SHIPPED_CONFIG="${PROJECT_SOURCE_DIR}/data/game.cfg")
 
 # The program itself, started without a display: its failure reports and exit status.

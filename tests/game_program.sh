@@ -67,5 +67,19 @@ mkfifo "$work/game/data/pipe.grid"
 printf '[data]\nMapTexture=tiles.png\nMapGrid=pipe.grid\n' >"$work/game/game.cfg"
 expect_failure "grid is a pipe" 'Cannot load grid from data\pipe.grid'
 
+# A log that is no regular file is refused at once, with one line on standard error, and the game goes
+# on without it.
+rm -f "$work/game/game.log"
+mkfifo "$work/game/game.log"
+printf '[data]\nMapTexture=tiles.png\n' >"$work/game/game.cfg"
+(cd "$work/elsewhere" && env -u DISPLAY SDL_VIDEODRIVER=dummy timeout 20 "$work/game/delvora") >"$work/out" 2>"$work/err"
+status=$?
+if [ "$status" = 1 ] && grep -qxF "Cannot write $work/game/game.log: it is not a regular file; the game goes on without a log" "$work/err" &&
+    grep -qF "data/MapGrid setting not found in game.cfg" "$work/err"; then
+  passed=$((passed + 1))
+else
+  echo "game.log is a pipe: exit status $status (expected 1), standard error:"; cat "$work/err"; failed=$((failed + 1))
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

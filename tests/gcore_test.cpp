@@ -88,6 +88,7 @@ struct FailureCase {
   bool failInitiate;
   const char* text;         // before the last-error suffix
   bool initiated;
+  const char* explained = "";  // the log line before the exception's, naming the grid file; "" for none
 };
 
 class GCoreFailureTest : public GCoreRunTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -104,7 +105,10 @@ TEST_P(GCoreFailureTest, ReportsTextLogsItAndExitsWithOne) {
                                                c.text, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)") +
                                            "\r\nGetLastError=[0-9]+")))
       << shownError;
-  EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
+  if (*c.explained)
+    EXPECT_THAT(engine->LogLines(), ElementsAre(c.explained, "EXCEPTION: " + shownError));
+  else
+    EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
   EXPECT_EQ(engine->Initiated() || IndexOf(engine->Events(), "Initiate") >= 0, c.initiated);
   EXPECT_EQ(IndexOf(engine->Events(), "Start"), -1);
   EXPECT_EQ(engine->LiveTextures(), 0u);
@@ -127,11 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"InitiateFails", kBoth, "g.grid", kGood, true, "Game start error: no display here", true},
         FailureCase{"TextureMissing", "[data]\nMapTexture=none.png\nMapGrid=g.grid\n", "g.grid", kGood, false,
                     "Cannot load map texture", true},
-        FailureCase{"GridMissing", kBoth, "", "", false, "Cannot load grid from data\\g.grid", true},
+        FailureCase{"GridMissing", kBoth, "", "", false, "Cannot load grid from data\\g.grid", true,
+                    "data\\g.grid cannot be opened: No such file or directory"},
         FailureCase{"GridHeaderShort", kBoth, "g.grid", std::string("\x03\x00", 2), false,
-                    "Cannot read grid dimentions", true},
+                    "Cannot read grid dimentions", true, "data\\g.grid holds 2 bytes, fewer than the 4 of a grid's size"},
         FailureCase{"GridCellsShort", kBoth, "g.grid", GridBytes(3, 2, {1, 2}), false,
-                    "Cannot read grid dimentions", true}),
+                    "Cannot read grid dimentions", true, "data\\g.grid holds 6 of 10 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Frame update and drawing on a 100 x 100 map with an 800 x 600 screen, the engine initiated.

@@ -2,16 +2,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game_fixture.h"
 #include "gexception.h"
+#include "gmapsize.h"
 
 // A grid too large for this machine must come back as an error, not end the process.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
@@ -45,6 +51,13 @@ class GMapTest : public GameTest {
   GMap map;
 };
 
+// The first count cells of PatternGrid(width, height), then tile 0 up to width x height.
+std::vector<unsigned> PatternTiles(std::uint32_t width, std::uint32_t height, std::size_t count) {
+  std::vector<unsigned> tiles(static_cast<std::size_t>(width) * height, 0);
+  for (std::size_t i = 0; i < count; ++i) tiles[i] = static_cast<unsigned>((i % width + i / width) % 24);
+  return tiles;
+}
+
 struct LoadCase {
   const char* name;
   std::string bytes;
@@ -53,11 +66,42 @@ struct LoadCase {
   bool fails;  // with "Cannot read grid dimentions"
 };
 
-class GMapLoadTest : public GMapTest, public ::testing::WithParamInterface<LoadCase> {};
+// Large enough for many bands of cells stored by several threads, and cut inside a band.
+constexpr std::uint32_t kWide = 1500, kTall = 900;
+const std::string kLarge = PatternGrid(kWide, kTall);
+
+// Loads on every core the process may use, or on one alone: the loader then stores on its own thread.
+enum class Cores { All, One };
+
+// Keeps the calling thread (and the threads it starts) on one core while it lives.
+class OneCore {
+ public:
+  OneCore() {
+    ::sched_getaffinity(0, sizeof saved, &saved);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &saved)) continue;
+      CPU_SET(cpu, &one);
+      break;
+    }
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneCore() { ::sched_setaffinity(0, sizeof saved, &saved); }
+  OneCore(const OneCore&) = delete;
+  OneCore& operator=(const OneCore&) = delete;
+
+ private:
+  cpu_set_t saved;
+};
+
+class GMapLoadTest : public GMapTest, public ::testing::WithParamInterface<std::tuple<LoadCase, Cores>> {};
 
 // Each case loads over a previous 2 x 1 grid, so a failure shows what it kept of it.
 TEST_P(GMapLoadTest, LoadsOrFailsKeepingWhatWasRead) {
-  const LoadCase& c = GetParam();
+  const auto& [c, cores] = GetParam();
+  std::optional<OneCore> oneCore;
+  if (cores == Cores::One) oneCore.emplace();
   ASSERT_EQ(Load(GridBytes(2, 1, {7, 7})), "");
   const std::string error = Load(c.bytes);
   if (c.fails) {
@@ -69,24 +113,80 @@ TEST_P(GMapLoadTest, LoadsOrFailsKeepingWhatWasRead) {
   EXPECT_EQ(map.GetHeight(), c.height);
   EXPECT_EQ(Tiles(), c.tiles);
   for (std::uint32_t y = 0; y < map.GetHeight(); ++y) {
-    for (std::uint32_t x = 0; x < map.GetWidth(); ++x) EXPECT_EQ(map.GetCell(x, y).headId, 0u);
+    for (std::uint32_t x = 0; x < map.GetWidth(); ++x) ASSERT_EQ(map.GetCell(x, y).headId, 0u);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GMapLoadTest,
-    ::testing::Values(
-        LoadCase{"ThreeByTwo", GridBytes(3, 2, {0, 1, 2, 3, 4, 5}), 3, 2, {0, 1, 2, 3, 4, 5}, false},
-        LoadCase{"TrailingBytesIgnored", GridBytes(2, 1, {21, 20, 9, 9, 9}), 2, 1, {21, 20}, false},
-        LoadCase{"CodesAbove23Kept", GridBytes(2, 1, {24, 255}), 2, 1, {24, 255}, false},
-        LoadCase{"ZeroByZero", GridBytes(0, 0), 0, 0, {}, false},
-        LoadCase{"ZeroWidthManyRows", GridBytes(0, 500), 0, 500, {}, false},
-        LoadCase{"Empty", "", 0, 0, {}, true}, LoadCase{"OneByte", std::string(1, '\x03'), 0, 0, {}, true},
-        LoadCase{"WidthOnly", std::string("\x03\x00", 2), 0, 0, {}, true},
-        LoadCase{"ThreeBytes", std::string("\x03\x00\x02", 3), 0, 0, {}, true},
-        LoadCase{"CellsShort", GridBytes(3, 2, {1, 2, 3, 4}), 3, 2, {1, 2, 3, 4, 0, 0}, true},
-        LoadCase{"NoCells", GridBytes(2, 2), 2, 2, {0, 0, 0, 0}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            LoadCase{"ThreeByTwo", GridBytes(3, 2, {0, 1, 2, 3, 4, 5}), 3, 2, {0, 1, 2, 3, 4, 5}, false},
+            LoadCase{"TrailingBytesIgnored", GridBytes(2, 1, {21, 20, 9, 9, 9}), 2, 1, {21, 20}, false},
+            LoadCase{"CodesAbove23Kept", GridBytes(2, 1, {24, 255}), 2, 1, {24, 255}, false},
+            LoadCase{"ZeroByZero", GridBytes(0, 0), 0, 0, {}, false},
+            LoadCase{"ZeroWidthManyRows", GridBytes(0, 500), 0, 500, {}, false},
+            LoadCase{"Empty", "", 0, 0, {}, true}, LoadCase{"OneByte", std::string(1, '\x03'), 0, 0, {}, true},
+            LoadCase{"WidthOnly", std::string("\x03\x00", 2), 0, 0, {}, true},
+            LoadCase{"ThreeBytes", std::string("\x03\x00\x02", 3), 0, 0, {}, true},
+            LoadCase{"CellsShort", GridBytes(3, 2, {1, 2, 3, 4}), 3, 2, {1, 2, 3, 4, 0, 0}, true},
+            LoadCase{"NoCells", GridBytes(2, 2), 2, 2, {0, 0, 0, 0}, true},
+            LoadCase{"Large", kLarge, kWide, kTall, PatternTiles(kWide, kTall, kWide * kTall), false},
+            LoadCase{"LargeTrailingBytesIgnored", kLarge + "\x05\x06", kWide, kTall,
+                     PatternTiles(kWide, kTall, kWide * kTall), false},
+            LoadCase{"LargeCutInsideABand", kLarge.substr(0, 4 + 1000001), kWide, kTall,
+                     PatternTiles(kWide, kTall, 1000001), true},
+            LoadCase{"LargeOneCellShort", kLarge.substr(0, kLarge.size() - 1), kWide, kTall,
+                     PatternTiles(kWide, kTall, kWide * kTall - 1), true}),
+        ::testing::Values(Cores::All, Cores::One)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Cores::One ? "_OneCore" : "");
+    });
+
+// Bytes in memory read as a grid file, which sets the load's cancel flag once cancelAt bytes are read.
+class CancellingFile final : public hgeFile {
+ public:
+  CancellingFile(std::string bytes, std::size_t cancelAt, GLoadProgress& progress)
+      : bytes(std::move(bytes)), cancelAt(cancelAt), progress(progress) {}
+  std::size_t Read(void* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, bytes.size() - position);
+    std::memcpy(buffer, bytes.data() + position, count);
+    position += count;
+    if (position >= cancelAt) progress.cancel = true;
+    return count;
+  }
+  std::uint64_t Size() const override { return bytes.size(); }
+  bool Failed() const override { return false; }
+  std::size_t Position() const { return position; }
+
+ private:
+  std::string bytes;
+  std::size_t position = 0;
+  std::size_t cancelAt;
+  GLoadProgress& progress;
+};
+
+class GMapCancelTest : public GMapTest, public ::testing::WithParamInterface<Cores> {};
+
+// A quit stops the load at its next band of cells: nothing more is read, and every cell read was stored.
+TEST_P(GMapCancelTest, ACancelledLoadStopsReadingAndKeepsTheCellsRead) {
+  std::optional<OneCore> oneCore;
+  if (GetParam() == Cores::One) oneCore.emplace();
+  GLoadProgress progress;
+  CancellingFile file(kLarge, 300000, progress);
+  try {
+    map.LoadGrid(file, &progress);
+    FAIL() << "the load was not cancelled";
+  } catch (const GException& e) {
+    EXPECT_THAT(e.GetText(), StartsWith("Grid loading cancelled\r\n"));
+  }
+  ASSERT_LT(file.Position(), kLarge.size() / 2);
+  EXPECT_EQ(Tiles(), PatternTiles(kWide, kTall, file.Position() - 4));
+  EXPECT_LT(progress.percent.load(), 50u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, GMapCancelTest, ::testing::Values(Cores::All, Cores::One),
+                         [](const auto& info) { return std::string(info.param == Cores::One ? "OneCore" : "All"); });
 
 TEST_F(GMapTest, MissingFileLeavesTheGridAsItWas) {
   ASSERT_EQ(Load(GridBytes(3, 2, {0, 1, 2, 3, 4, 5})), "");
@@ -134,15 +234,18 @@ TEST_F(GMapTest, CellsSpanningManyReadBlocksLandInRowMajorOrder) {
   }
 }
 
-// 65535 x 65535 cells of 8 bytes is more than this machine can give; where it can, the short file
-// is the error. Either way the map is consistent and the run ends with a message.
+// 65535 x 65535 cells of 8 bytes need 32 GiB. Where the machine has less, the header alone is enough to
+// refuse the grid, with what it needs against what the machine has; where it has more, the short file is
+// the error. Either way the map is consistent and the run ends with a message.
 TEST_F(GMapTest, GridTooLargeForMemoryIsAnError) {
   const std::string error = Load(GridBytes(65535, 65535, {5}));
-  ASSERT_NE(error, "");
-  if (error.rfind("Not enough memory", 0) == 0) {
-    EXPECT_THAT(error, StartsWith("Not enough memory for a grid of 65535 x 65535 cells\r\n"));
+  if (GMachineMemory() < (std::uint64_t{32} << 30)) {
+    EXPECT_THAT(error, StartsWith("A 65535 x 65535 map needs 32 GiB; this machine has "));
     EXPECT_EQ(map.GetWidth(), 0u);
     EXPECT_EQ(map.GetHeight(), 0u);
+  } else if (error.rfind("Not enough memory", 0) == 0) {
+    EXPECT_THAT(error, StartsWith("Not enough memory for a grid of 65535 x 65535 cells\r\n"));
+    EXPECT_EQ(map.GetWidth(), 0u);
   } else {
     EXPECT_THAT(error, StartsWith("Cannot read grid dimentions"));
     EXPECT_EQ(map.GetTile(0, 0), 5u);

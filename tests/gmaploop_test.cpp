@@ -93,12 +93,45 @@ TEST_F(GMapLoopTest, PlaysADescriptionCompiledInMemoryOrAGridNamedOnTheCommandLi
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{7, 9}));
 }
 
+// A grid file longer than its header says still loads by the loader's rules, with a line in game.log; a
+// dungeon's object trailer is no such excess.
+TEST_F(GMapLoopTest, BytesBeyondTheHeaderAreLoggedAndIgnored) {
+  using namespace std::string_literals;
+  const std::string trailer = "DLVO\x01\x01\x00\x00\x00\x01\x00\x00\x00\x02"s;
+  const struct {
+    std::string bytes;
+    std::vector<unsigned> tiles;
+    std::string line;  // empty: none
+  } cases[] = {
+      {GridBytes(2, 1, {7, 9}), {7, 9}, ""},
+      {GridBytes(2, 1, {7, 9}) + "xyz", {7, 9},
+       "other.grid: the file holds 3 bytes more than its 2 x 1 header says; they are ignored"},
+      {GridBytes(0, 0) + std::string(10, '\0'), {},
+       "other.grid: the header gives a 0 x 0 grid, yet 10 more bytes follow; the map is empty"},
+      {GridBytes(2, 1, {7, 9}) + trailer, {7, 9}, ""},
+      {GridBytes(2, 1, {7, 9}) + trailer + "!!", {7, 9},
+       "other.grid: the file holds 2 bytes more than its 2 x 1 header says; they are ignored"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    core.reset();
+    WriteFile("other.grid", c.bytes);
+    Start("other.grid");
+    EXPECT_EQ(Tiles(Map()), c.tiles);
+    std::vector<std::string> expected;
+    if (!c.line.empty()) expected.push_back(c.line);
+    EXPECT_EQ(engine->LogLines(), expected);
+    engine->ClearRecords();
+  }
+}
+
 struct StartFailure {
   const char* name;
   const char* file;  // written under the scratch directory unless empty
   std::string bytes;
   const char* text;  // before the last-error suffix; {path} stands for the absolute path
-  bool waits;        // the file is there: the game opens on an empty map and shows the text
+  const char* explained;  // the log line before the exception's, naming the file; "" for none
+  bool waits;             // the file is there: the game opens on an empty map and shows the text
 };
 
 class GMapLoopStartTest : public GameTest, public ::testing::WithParamInterface<StartFailure> {};
@@ -115,13 +148,16 @@ TEST_P(GMapLoopStartTest, AMissingMapIsAStartUpFailureABrokenOneWaits) {
   if (c.waits) {
     EXPECT_EQ(GRunGame(&CaptureError, c.file, path.c_str()), 0);
     EXPECT_EQ(shownError, "");
-    EXPECT_THAT(engine->LogLines(), Contains(text));
+    EXPECT_THAT(engine->LogLines(), Contains(HasSubstr(text)));
     EXPECT_GT(engine->FramesRun(), 0);
   } else {
     EXPECT_EQ(GRunGame(&CaptureError, c.file, path.c_str()), 1);
     EXPECT_EQ(shownError.substr(0, shownError.find("\r\n")), text);
     EXPECT_THAT(shownError, HasSubstr("\r\nGetLastError="));
-    EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
+    if (*c.explained)
+      EXPECT_THAT(engine->LogLines(), ElementsAre(c.explained, "EXCEPTION: " + shownError));
+    else
+      EXPECT_THAT(engine->LogLines(), ElementsAre("EXCEPTION: " + shownError));
   }
   EXPECT_EQ(engine->LiveTextures(), 0u);
 }
@@ -130,15 +166,18 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, GMapLoopStartTest,
     ::testing::Values(
         StartFailure{"WrongDirection", "bad.txt", "6 3\n0 0 3 1\n",
-                     "bad.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)", true},
-        StartFailure{"NoDimensions", "empty.txt", "\n", "empty.txt:1: ERROR: Cannot load grid dimensions", true},
+                     "bad.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)", "", true},
+        StartFailure{"NoDimensions", "empty.txt", "\n", "empty.txt:1: ERROR: Cannot load grid dimensions", "", true},
         StartFailure{"DiagonalOverPassage", "clash.txt", "6 3\n0 1 5 1\n0 0 4 2\n",
-                     "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1", true},
-        StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt", false},
-        StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}", false},
-        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "short.grid: Cannot read grid dimentions", true},
+                     "clash.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1", "", true},
+        StartFailure{"MissingDescription", "nope.txt", "", "ERROR: cannot open input file nope.txt", "", false},
+        StartFailure{"MissingGrid", "nope.grid", "", "Cannot load grid from {path}",
+                     "nope.grid cannot be opened: No such file or directory", false},
+        StartFailure{"ShortGrid", "short.grid", GridBytes(3, 2, {1}), "short.grid: Cannot read grid dimentions", "",
+                     true},
+        StartFailure{"ShortHeader", "header.grid", "ab", "header.grid: Cannot read grid dimentions", "", true},
         StartFailure{"BadObjectTrailer", "bad.grid", GridBytes(1, 1, {0}) + TrailerBytes({{0, 0, 9}}),
-                     "bad.grid: Cannot read grid objects: object 1 has the unknown kind 9", true}),
+                     "bad.grid: Cannot read grid objects: object 1 has the unknown kind 9", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GMapLoopTest, AnEditedDescriptionIsDrawnAroundTheClampedCentreUntilTheChosenOneFitsAgain) {
@@ -192,6 +231,19 @@ TEST_F(GMapLoopTest, ABrokenEditKeepsTheMapAndShowsWhyUntilAFixedOneLoads) {
   for (const auto& q : engine->Quads()) EXPECT_NE(q.quad.tex, 0u) << "the error band is still drawn";
 }
 
+// The band shows the notes that explain an error below it: here the passage the diagonal was drawn over.
+TEST_F(GMapLoopTest, TheErrorBandShowsTheNotesThatExplainTheError) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  WriteFile("level.txt", "6 3\n0 1 5 1\n0 0 4 2\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(),
+            "level.txt:3: ERROR: invalid surface combination at (0, 1): new=18, old=1\n"
+            "note: the diagonal from (0, 0) to (4, 2) is drawn over the passage of line 2: a diagonal goes only into "
+            "empty cells; for passages that cross diagonals, write the map in the dungeon language (the word dungeon "
+            "after the size on the first line), where they join");
+}
+
 TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
   WriteFile("demo.grid", PatternGrid(30, 30));
   Start("demo.grid");
@@ -204,6 +256,28 @@ TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
   FramesUntilReloaded();
   EXPECT_EQ(Loop().Error(), "demo.grid: Cannot read grid dimentions");
   EXPECT_EQ(Tiles(Map()), (std::vector<unsigned>{1, 2, 3, 4}));
+}
+
+// A reload while exploring: the explorer moves off a cell that became rock to the nearest one it can
+// stand on, and goes on exploring the new map.
+TEST_F(GMapLoopTest, AReloadWhileExploringKeepsTheExplorerOnTheMap) {
+  WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
+  Start("level.txt");
+  engine->SetFrameState({.keys = {}, .delta = 0.1f});
+  GCore::FrameFunc();  // the centre clamped to (1.74, 1.3025)
+  engine->SetFrameState({.keys = {HGEK_ENTER}, .delta = 0.1f});
+  GCore::FrameFunc();
+  GExplorer& explorer = GCoreTestAccess::Explorer(*core);
+  ASSERT_EQ(explorer.GetMode(), GExplorer::Mode::Exploring);
+  EXPECT_EQ(explorer.X(), 1u);
+  EXPECT_EQ(explorer.Y(), 0u);
+  WriteFile("level.txt", "8 6\n0 3 7 3\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "");
+  EXPECT_EQ(explorer.GetMode(), GExplorer::Mode::Exploring);
+  EXPECT_EQ(explorer.X(), 1u);
+  EXPECT_EQ(explorer.Y(), 3u);
+  EXPECT_EQ(explorer.SeenCells().WalkableCells(), 8u);
 }
 
 // The objects of the played grid stand on their cells from the first frame; each reload replaces them,
@@ -250,6 +324,91 @@ TEST_F(GMapLoopTest, NothingIsLoadedWhileTheFileStaysAsItIs) {
     ASSERT_FALSE(Loop().Loading()) << "frame " << i;
   }
   EXPECT_EQ(Map().GetWidth(), 30u);
+}
+
+TEST_F(GMapLoopTest, ASaveThatIsClosedLoadsAtOnceAndPermissionsAloneDoNot) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  engine->SetFrameState({.keys = {}, .delta = 0.01f});
+  const std::uint64_t before = Loop().ReloadsDone();
+  WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
+  float simulated = 0.0f;
+  for (int frame = 0; frame < 5000 && Loop().ReloadsDone() == before; ++frame) {
+    GCore::FrameFunc();
+    simulated += 0.01f;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(Tiles(Map()), kCorner);
+  EXPECT_LT(simulated, Loop().heldOpenQuiet) << "the closed save waited for quiet";
+
+  std::filesystem::permissions(scratch / "level.txt", std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  engine->SetFrameState({.keys = {}, .delta = 0.1f});
+  for (int i = 0; i < 30; ++i) {
+    GCore::FrameFunc();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Loop().ReloadsDone(), before + 1) << "a map that loaded is loaded again for its permissions";
+}
+
+TEST_F(GMapLoopTest, AfterAFailedLoadAChangeOfPermissionsIsAReload) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  WriteFile("level.txt", "6 3\n0 0 3 1\n");
+  FramesUntilReloaded();
+  ASSERT_NE(Loop().Error(), "");
+  std::filesystem::permissions(scratch / "level.txt", std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(), "level.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)");
+}
+
+TEST_F(GMapLoopTest, AFileHeldOpenLoadsAfterAQuietSecondAndOnlyWhenItsLastLineEnds) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  std::FILE* writer = std::fopen((scratch / "level.txt").c_str(), "w");
+  ASSERT_NE(writer, nullptr);
+  std::fputs("8 6\n0 0 5 0", writer);
+  std::fflush(writer);
+  const std::uint64_t before = Loop().ReloadsDone();
+  engine->SetFrameState({.keys = {}, .delta = 0.1f});
+  for (int i = 0; i < 5; ++i) {
+    GCore::FrameFunc();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(Loop().ReloadsDone(), before) << "a file held open loaded before a quiet second";
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kFalling) << "a line still being written was loaded";
+  EXPECT_EQ(Loop().Error(), "");
+
+  std::fputs(" 5 5\n", writer);
+  std::fclose(writer);
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kCorner);
+}
+
+TEST_F(GMapLoopTest, ALoadThatSawTheFileChangeIsDroppedAndTheNextOneTaken) {
+  WriteFile("level.txt", "5 3\n0 0 4 2\n");
+  Start("level.txt");
+  const std::string path = (scratch / "level.txt").string();
+  engine->HoldFile(path);
+  WriteFile("level.txt", "8 6\n0 0 5 0\n");
+  engine->SetFrameState({.keys = {}, .delta = 0.01f});
+  for (int i = 0; i < 2000 && !Loop().Loading(); ++i) {
+    GCore::FrameFunc();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(Loop().Loading());
+  // The load has looked at the file and waits for its bytes once this pause is over.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The file changes again while the load reads it: what it read is no whole version of the file.
+  WriteFile("level.txt", "8 6\n0 0 5 0 5 5\n");
+  engine->ReleaseFile(path, "8 6\n0 0 5 0 5 5\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kFalling);
+  EXPECT_EQ(Loop().Error(), "");
+  FramesUntilReloaded();
+  EXPECT_EQ(Tiles(Map()), kCorner);
 }
 
 // The grid is held by the engine, so its load waits until the test hands it over: the loading screen
@@ -321,6 +480,27 @@ TEST_F(GMapLoopLoadingTest, TheLoadingScreenEndsWhenTheMapIsThere) {
   EXPECT_FALSE(engine->BudgetSpent());
   const std::string grid = PatternGrid(4, 4);
   EXPECT_EQ(Tiles(*map), std::vector<unsigned>(grid.begin() + 4, grid.end()));
+}
+
+// A description that takes a while to compile: the quit key on the loading screen stops the compile
+// between its rows, long before the last, and the game goes on to end.
+TEST_F(GMapLoopTest, TheQuitKeyStopsALongCompile) {
+  std::string description = "16384 16384\n";
+  for (int x = 3; x < 16384; x += 8) description += std::to_string(x) + " 0 " + std::to_string(x) + " 16383\n";
+  WriteFile("big.txt", description);
+  SetUpGame(PatternGrid(1, 1));
+  core = std::make_unique<GCore>();
+  core->PlayMap("big.txt", (scratch / "big.txt").string());
+  GCoreTestAccess::LoadConfig(*core);
+  ASSERT_TRUE(core->GetHGE()->System_Initiate());
+  GMap map;
+  Loop().loadingScreenAfter = 0.0;
+  Loop().Begin("");
+  int frames = 0;
+  EXPECT_FALSE(Loop().Finish(map, [] { return nullptr; }, [&] { return ++frames == 2; }));
+  EXPECT_FALSE(Loop().Loading());
+  EXPECT_LT(Loop().Percent(), 100u);
+  EXPECT_EQ(map.GetWidth(), 0u);
 }
 
 }  // namespace

@@ -3,3 +3,6 @@
 delvora_test(gridwright_test SOURCES gridwright_test.cpp LIBS gridwright_testing)
 target_compile_definitions(gridwright_test PRIVATE GRIDWRIGHT_PROGRAM="$<TARGET_FILE:gridwright>")
 add_dependencies(gridwright_test gridwright)
+# On a full file system the old grid stays whole (skipped where no tmpfs can be mounted).
+add_test(NAME gridwright_full_disk COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gridwright_full_disk.sh $<TARGET_FILE:gridwright>)
+set_tests_properties(gridwright_full_disk PROPERTIES LABELS program)

@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include "compile_memory.h"
 #include "gridwright_buffer.h"
 #include "fixup.h"
 #include "gridwright_reference.h"
+#include "random_description.h"
 #include "raster.h"
 #include "scan.h"
 
@@ -253,8 +255,10 @@ const ErrorCase kErrorCases[] = {
      "ERROR: invalid surface combination at (1994, 1999): new=18, old=1\n"},
     {"PointRightOfGrid", "8 6\n0 0 8 0\n", 7, "ERROR: point (8, 0) on line 2 is outside the 8 x 6 grid\n"},
     {"PointBelowGrid", "8 6\n0 0 5 0\n\n2 2 2 6\n", 7, "ERROR: point (2, 6) on line 4 is outside the 8 x 6 grid\n"},
-    {"NegativePoint", "8 6\n0 0 -1 0\n", 7,
-     "ERROR: point (4294967295, 0) on line 2 is outside the 8 x 6 grid\n"},
+    // A point outside shows its numbers as they are written.
+    {"NegativePoint", "8 6\n0 0 -1 0\n", 7, "ERROR: point (-1, 0) on line 2 is outside the 8 x 6 grid\n"},
+    {"NegativeWithZeros", "8 6\n0 0 0 -001 0 +09\n", 7, "ERROR: point (0, -1) on line 2 is outside the 8 x 6 grid\n"},
+    {"PlusAndZerosOutside", "8 6\n+0009 -0\n", 7, "ERROR: point (9, 0) on line 2 is outside the 8 x 6 grid\n"},
     {"LonePointOutside", "8 6\n9 9\n", 7, "ERROR: point (9, 9) on line 2 is outside the 8 x 6 grid\n"},
     {"AnyPointInEmptyGrid", "0 0\n0 0\n", 7, "ERROR: point (0, 0) on line 2 is outside the 0 x 0 grid\n"},
     {"LongLineCountsAsOneLine", "8 6\n" + std::string(2048, ' ') + "9 9\n", 7,
@@ -341,13 +345,16 @@ TEST_F(GridwrightTest, FullDiskIsReported) {
   }
 }
 
-// A grid file that could be written only in part is emptied, never left with a header that promises more.
-TEST_F(GridwrightTest, PartlyWrittenGridIsEmptied) {
+// A grid file that could be written only in part never takes the old grid's place: the old one stays
+// whole, and no part of the new one is left beside it.
+TEST_F(GridwrightTest, PartlyWrittenGridKeepsTheOldOne) {
+  writeFile(Output(), gridBytes(2, 1, "21 20"));
   writeFile(Input(), "100 100\n0 0 99 0\n");
   RunResult result = Run({Input().string(), Output().string()}, 4096);
   EXPECT_EQ(result.status, 10);
   EXPECT_EQ(result.err, "ERROR: cannot write grid file " + Output().string() + ": File too large\n");
-  EXPECT_EQ(fs::file_size(Output()), 0u);
+  EXPECT_EQ(readFile(Output()), gridBytes(2, 1, "21 20"));
+  EXPECT_EQ(Names(), (std::set<std::string>{"map.grid", "map.txt", "stderr", "stdout"}));
 }
 
 TEST_F(GridwrightTest, UnreadableDescription) {
@@ -400,7 +407,8 @@ std::string largeDescription(unsigned width, unsigned height) {
   return description;
 }
 
-// Killed at any point, gridwright leaves the old grid or the whole new one, and no other file.
+// Killed at any point, gridwright leaves the old grid or the whole new one, and no other file; a SIGKILL
+// between linking its hidden file and renaming it may leave that file, which the next run removes.
 TEST_F(GridwrightTest, KilledRunLeavesNoPartialGrid) {
   writeFile(Input(), largeDescription(4000, 4000));
   ASSERT_EQ(Run({Input().string(), (dir / "whole.grid").string()}).status, 0);
@@ -419,9 +427,13 @@ TEST_F(GridwrightTest, KilledRunLeavesNoPartialGrid) {
       const std::string left = readFile(Output());
       EXPECT_TRUE(left == old || left == whole) << "signal " << signal << " after " << written << " bytes: "
                                                 << left.size() << " bytes left";
-      EXPECT_EQ(Names(), names) << "signal " << signal << " after " << written << " bytes";
+      std::set<std::string> left_names = Names();
+      if (signal == SIGKILL) std::erase_if(left_names, [](const std::string& n) { return n.rfind(".map.grid.", 0) == 0; });
+      EXPECT_EQ(left_names, names) << "signal " << signal << " after " << written << " bytes";
     }
   }
+  ASSERT_EQ(Compile("2 1\n").status, 0);
+  EXPECT_EQ(Names(), names) << "a killed run's hidden file outlived the next run";
 }
 
 // Two runs writing one grid file at once leave one of the two whole grids.
@@ -453,14 +465,18 @@ struct ReportCase {
   std::string report;  // with map.txt for the description's path
 };
 
+// The advice of the note after a diagonal drawn over a passage.
+const std::string kCrossingAdvice =
+    "a diagonal goes only into empty cells; for passages that cross diagonals, write the map in the dungeon "
+    "language (the word dungeon after the size on the first line), where they join\n";
+
 const ReportCase kReportCases[] = {
     {"NoFindings", "8 6\n0 0 5 0 5 5\n", 0, ""},
     // The first error, a wrong direction, would end the default run; the combination error after it shows.
     {"ErrorsInLineOrder", "6 3\n0 0 3 1\n0 1 5 1\n\n0 0 4 2\n", 6,
      "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)\n"
      "map.txt:5: ERROR: invalid surface combination at (0, 1): new=18, old=1\n"
-     "map.txt:5: note: the diagonal from (0, 0) to (4, 2) is drawn over a passage: a diagonal goes only into "
-     "empty cells: draw diagonals before the passages they cross\n"},
+     "map.txt:5: note: the diagonal from (0, 0) to (4, 2) is drawn over the passage of line 3: " + kCrossingAdvice},
     // A wrong direction leaves out its segment and the polyline goes on from (3, 1), down to (3, 5).
     {"WrongDirectionSkipsItsSegment", "8 6\n0 0 3 1 3 5 3 9\n", 6,
      "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)\n"
@@ -472,17 +488,14 @@ const ReportCase kReportCases[] = {
     // One error for each diagonal however many cells it meets; the first one in drawing order decides.
     {"DiagonalsMeetingEverything", "9 5\n0 4 8 4\n0 0 8 0\n0 3 2 4\n4 0 6 1\n0 0 8 4\n", 1,
      "map.txt:4: ERROR: invalid surface combination at (0, 4): new=18, old=1\n"
-     "map.txt:4: note: the diagonal from (0, 3) to (2, 4) is drawn over a passage: a diagonal goes only into "
-     "empty cells: draw diagonals before the passages they cross\n"
+     "map.txt:4: note: the diagonal from (0, 3) to (2, 4) is drawn over the passage of line 2: " + kCrossingAdvice +
      "map.txt:5: ERROR: invalid surface combination at (5, 0): new=15, old=1\n"
-     "map.txt:5: note: the diagonal from (4, 0) to (6, 1) is drawn over a passage: a diagonal goes only into "
-     "empty cells: draw diagonals before the passages they cross\n"
+     "map.txt:5: note: the diagonal from (4, 0) to (6, 1) is drawn over the passage of line 3: " + kCrossingAdvice +
      "map.txt:6: ERROR: invalid surface combination at (1, 0): new=15, old=1\n"
-     "map.txt:6: note: the diagonal from (0, 0) to (8, 4) is drawn over a passage: a diagonal goes only into "
-     "empty cells: draw diagonals before the passages they cross\n"},
+     "map.txt:6: note: the diagonal from (0, 0) to (8, 4) is drawn over the passage of line 3: " + kCrossingAdvice},
     {"DiagonalsCrossing", "9 9\n0 0 8 4\n0 4 8 0\n", 1,
      "map.txt:3: ERROR: invalid surface combination at (2, 2): new=12, old=18\n"
-     "map.txt:3: note: the diagonal from (0, 4) to (8, 0) is drawn over an earlier diagonal: diagonals cannot "
+     "map.txt:3: note: the diagonal from (0, 4) to (8, 0) is drawn over the diagonal of line 2: diagonals cannot "
      "cross\n"},
     {"Dimensions", "eight six\n0 0 3 1\n", 5, "map.txt:1: ERROR: Cannot load grid dimensions\n"},
     {"TooLarge", "65536 1\n", 8,
@@ -508,7 +521,26 @@ const ReportCase kReportCases[] = {
      "map.txt:2: warning: lone number 1 at the end of the polyline is ignored\n"},
     {"CarriageReturnsAlone", "8 6\r0 0 5 0\r", 0,
      "map.txt:1: warning: a carriage return without a line feed does not end a line: what follows it is read "
+     "as part of this line\n"
+     "map.txt:1: note: the lines of the description end in a carriage return alone, so the whole map was read "
+     "as one line: save it with LF or CR LF line ends\n"},
+    // Hints where the classic message says little.
+    {"ByteOrderMark", "\xEF\xBB\xBF" "8 6\n0 0 5 0\n", 5,
+     "map.txt:1: ERROR: Cannot load grid dimensions\n"
+     "map.txt:1: note: the description starts with a UTF-8 byte-order mark, which is not a number: save it "
+     "without one (as UTF-8 without BOM, or as plain ASCII)\n"},
+    {"LoneNumberInTheMiddle", "30 30\n0 0 10 0 10 20 10\n", 0,
+     "map.txt:2: warning: lone number 10 in the middle of the polyline: the pairs go out of step at (10, 0), "
+     "whose numbers come from two points; without that 10, the rest of the line is a valid polyline\n"},
+    // Shifted by one, the rest leaves the grid: the lone number stays the one at the end.
+    {"LoneNumberAtTheEnd", "12 30\n0 0 10 0 10 20 10\n", 0,
+     "map.txt:2: warning: lone number 10 at the end of the polyline is ignored\n"},
+    {"CarriageReturnAsCharacter2048", "8 6\n" + std::string(2047, ' ') + "\r0 0 5 0\n", 0,
+     "map.txt:2: warning: line longer than 2048 characters is read in pieces of 2048, each a polyline of its "
+     "own: split it\n"
+     "map.txt:2: warning: a carriage return without a line feed does not end a line: what follows it is read "
      "as part of this line\n"},
+    {"CarriageReturnLineFeedAcrossPieces", "8 6\n" + std::string(2047, ' ') + "\r\n0 0 5 0\n", 0, ""},
     {"EmptyGrid", "0 3\n", 0, "map.txt:1: warning: the grid is 0 x 3: it has no cells\n"},
     {"WarningsBetweenErrors", "8 6\n0 0 9 0\n3 3\n0 0 3 1\n", 7,
      "map.txt:2: ERROR: point (9, 0) on line 2 is outside the 8 x 6 grid\n"
@@ -545,6 +577,36 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, ReportCaseTest, ::testing::ValuesIn(kRepo
                          [](const auto& info) { return std::string(info.param.name); });
 
 // After 100 errors the rest are counted, warnings with them.
+// The first error alone, as the game's error band shows it, comes with the notes that explain it.
+TEST(FirstErrorHintsTest, ExplainTheErrorTheyFollow) {
+  const struct {
+    const char* name;
+    std::string description;
+    std::string message, hints;
+  } cases[] = {
+      {"ByteOrderMark", "\xEF\xBB\xBF" "8 6\n", "ERROR: Cannot load grid dimensions",
+       "note: the description starts with a UTF-8 byte-order mark, which is not a number: save it without one (as "
+       "UTF-8 without BOM, or as plain ASCII)"},
+      {"PassageHit", "6 3\n0 1 5 1\n0 0 4 2\n", "ERROR: invalid surface combination at (0, 1): new=18, old=1",
+       "note: the diagonal from (0, 0) to (4, 2) is drawn over the passage of line 2: " +
+           kCrossingAdvice.substr(0, kCrossingAdvice.size() - 1)},
+      {"ReadAsOneLine", "six\r0 0 5 0\r", "ERROR: Cannot load grid dimensions",
+       "note: the lines of the description end in a carriage return alone, so the whole map was read as one line: "
+       "save it with LF or CR LF line ends"},
+      {"NothingToExplain", "6 3\n0 0 3 1\n", "ERROR: wrong line direction from (0, 0) to (3, 1)", ""},
+      // Read in pairs, (0, 10) to (10, 20) goes wrong; without the lone 10 the line is drawable.
+      {"LoneNumber", "30 30\n0 0 0 10 10 20 10\n", "ERROR: wrong line direction from (0, 10) to (10, 20)",
+       "warning: lone number 10 in the middle of the polyline: the pairs go out of step at (10, 20), whose numbers "
+       "come from two points; without that 10, the rest of the line is a valid polyline"},
+      {"ReadAsOneLineWithoutError", "8 6\r0 0 5 0\r", "", ""},
+  };
+  for (const auto& c : cases) {
+    const gridwright::CompiledGrid grid = gridwright::compileInMemory(c.description.data(), c.description.size(), "m");
+    EXPECT_EQ(grid.message, c.message) << c.name;
+    EXPECT_EQ(grid.hints, c.hints) << c.name;
+  }
+}
+
 TEST_F(ReportCaseTest, StopsAfter100Errors) {
   std::string description = "8 6\n";
   for (int i = 0; i < 130; ++i) description += i == 110 ? "3 3\n" : "0 0 3 1\n";
@@ -557,6 +619,41 @@ TEST_F(ReportCaseTest, StopsAfter100Errors) {
   EXPECT_EQ(lines[0], "map.txt:2: ERROR: wrong line direction from (0, 0) to (3, 1)");
   EXPECT_EQ(lines[99], "map.txt:101: ERROR: wrong line direction from (0, 0) to (3, 1)");
   EXPECT_EQ(lines[100], "map.txt: stopped after 100 errors; 29 more errors and 1 more warnings not shown");
+}
+
+// Warnings have a cap of their own: the first 100 by line are shown, the rest counted; a warning before the
+// 100th error is shown, one after it counted with the errors. Drawing findings count the same way.
+TEST_F(ReportCaseTest, StopsAfter100Warnings) {
+  const struct {
+    std::string description;
+    int status;
+    std::vector<std::pair<size_t, std::string>> lines;  // index and text; the first is the count
+  } cases[] = {
+      {"8 6\n" + [] { std::string s; for (int i = 0; i < 150; ++i) s += "3 3\n"; return s; }(), 0,
+       {{101, ""},
+        {0, "map.txt:2: warning: a polyline of one point draws nothing"},
+        {99, "map.txt:101: warning: a polyline of one point draws nothing"},
+        {100, "map.txt: stopped after 100 warnings; 50 more warnings not shown"}}},
+      // 150 diagonals, each drawn over the passage before it, then 120 straights cutting a diagonal.
+      {"400 6\n" + [] {
+         std::string s;
+         for (int i = 0; i < 150; ++i) s += std::to_string(2 * i) + " 1 " + std::to_string(2 * i + 1) + " 1\n";
+         for (int i = 0; i < 150; ++i) s += std::to_string(2 * i) + " 0 " + std::to_string(2 * i + 4) + " 2\n";
+         return s;
+       }(), 1,
+       {{201, ""},
+        {0, "map.txt:152: ERROR: invalid surface combination at (0, 1): new=18, old=1"},
+        {200, "map.txt: stopped after 100 errors; 50 more errors not shown"}}},
+  };
+  for (const auto& c : cases) {
+    RunResult result = Report(c.description);
+    EXPECT_EQ(result.status, c.status);
+    std::vector<std::string> lines;
+    std::istringstream err(result.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.lines[0].first) << result.err.substr(0, 2000);
+    for (size_t i = 1; i < c.lines.size(); ++i) EXPECT_EQ(lines[c.lines[i].first], c.lines[i].second);
+  }
 }
 
 // Every error of the default mode's table comes first in the report, with the same status and message.
@@ -642,36 +739,6 @@ TEST(ErrorLineTest, LineOfTheReportedError) {
       std::fclose(output);
     }
   }
-}
-
-// Random polylines of every direction, crossing one another, on a small grid; some end in an error. Now
-// and then a point is moved off the grid or off the two-columns-per-row slope.
-std::string randomDescription(unsigned seed) {
-  std::mt19937 random(seed);
-  auto below = [&](unsigned n) { return unsigned(random() % n); };
-  const int width = 8 + int(below(120)), height = 4 + int(below(92));
-  std::ostringstream description;
-  description << width << ' ' << height << '\n';
-  for (unsigned line = 0, lines = 2 + below(12); line < lines; ++line) {
-    int x = int(below(unsigned(width))), y = int(below(unsigned(height)));
-    description << x << ' ' << y;
-    for (unsigned point = 0, points = 1 + below(6); point < points; ++point) {
-      int kind = int(below(7)), n = 1 + int(below(40));  // 0 to 2 horizontal, 3 to 5 vertical, 6 diagonal
-      int sx = below(2) ? 1 : -1, sy = below(2) ? 1 : -1;
-      if (kind <= 2) x = std::clamp(x + sx * n, 0, width - 1);
-      if (kind >= 3 && kind <= 5) y = std::clamp(y + sy * n, 0, height - 1);
-      if (kind == 6) {
-        n = std::min({n, sx > 0 ? (width - 1 - x) / 2 : x / 2, sy > 0 ? height - 1 - y : y});
-        x += 2 * sx * n;
-        y += sy * n;
-      }
-      if (below(150) == 0) x += 1 + int(below(3));  // a wrong direction, or a point off the right side
-      if (below(150) == 0) y = height + int(below(3));
-      description << ' ' << x << ' ' << y;
-    }
-    description << '\n';
-  }
-  return description.str();
 }
 
 // The compiler draws, fixes and writes one row at a time; its grid file, message and status must be those

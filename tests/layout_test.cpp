@@ -37,6 +37,7 @@ Layout Decide(const Case& c) {
 }
 
 const std::string kShipped = "/opt/game/share/delvora/game.cfg";
+const std::string kMark = "/opt/game/share/delvora/installed";
 const std::string kBeside = "/opt/game/bin/game.cfg";
 
 TEST(Layout, DecidedFromTheDiskAndTheEnvironment) {
@@ -55,23 +56,25 @@ TEST(Layout, DecidedFromTheDiskAndTheEnvironment) {
   const std::map<std::string, std::string> home = {{"HOME", "/home/u"}};
   const Case cases[] = {
       {"game.cfg beside the program", {kBeside}, home, beside},
-      {"beside wins over an install", {kBeside, kShipped}, home, beside},
+      {"the install's mark wins over a game.cfg beside", {kBeside, kShipped, kMark}, home, shared},
+      {"installed without its shipped game.cfg", {kMark}, home, shared},
+      {"a shipped game.cfg without the mark", {kShipped}, home, beside},
       {"no game.cfg anywhere", {}, home, beside},
       {"a build's bin/ beside its run tree", {"/opt/game/run/game.cfg"}, home, buildBin},
-      {"installed, XDG unset", {kShipped}, home, shared},
-      {"installed, HOME with a final slash", {kShipped}, {{"HOME", "/home/u/"}}, shared},
+      {"installed, XDG unset", {kShipped, kMark}, home, shared},
+      {"installed, HOME with a final slash", {kShipped, kMark}, {{"HOME", "/home/u/"}}, shared},
       {"installed, XDG set",
-       {kShipped},
+       {kShipped, kMark},
        {{"HOME", "/home/u"},
         {"XDG_CONFIG_HOME", "/x/config"},
         {"XDG_STATE_HOME", "/x/state/"},
         {"XDG_PICTURES_DIR", "/x/Bilder"}},
        xdg},
       {"installed, relative XDG names ignored",
-       {kShipped},
+       {kShipped, kMark},
        {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_STATE_HOME", ""}, {"XDG_PICTURES_DIR", "~/P"}},
        shared},
-      {"installed, no home", {kShipped}, {{"HOME", "relative"}}, homeless},
+      {"installed, no home", {kShipped, kMark}, {{"HOME", "relative"}}, homeless},
   };
   for (const Case& c : cases) {
     const Layout got = Decide(c);

@@ -206,6 +206,10 @@ TEST_F(MapPreview, ErrorsLeaveNoPicture) {
   const fs::path good = Grid("good.grid", 2, 2, {1, 2, 3, 4});
   const fs::path shortCells = Grid("short.grid", 4, 4, {1, 2, 3});
   const fs::path empty = Grid("empty.grid", 0, 3, {});
+  const fs::path emptyFile = Grid("gridwright-failed.grid", 0, 0, {});
+  fs::resize_file(emptyFile, 0);
+  const fs::path bad = dir / "bad.txt";
+  std::ofstream(bad) << "6 3\n0 0 3 1\n";
   const fs::path twoBytes = dir / "two.grid";
   std::ofstream(twoBytes, std::ios::binary) << "ab";
   const fs::path tinyAtlas = dir / "tiny.png";
@@ -227,6 +231,14 @@ TEST_F(MapPreview, ErrorsLeaveNoPicture) {
       {{good, ATLAS, out, "--scale", "2x"}, "ERROR: --scale takes a whole number from 1 to 64, not \"2x\""},
       {{good, ATLAS, out, "--scale", "65"}, "ERROR: --scale takes a whole number from 1 to 64"},
       {{(dir / "missing.grid").string(), ATLAS, out}, "ERROR: cannot read the grid file"},
+      {{emptyFile, ATLAS, out}, "ERROR: the grid file is empty: gridwright leaves it so after an error\n"},
+      {{good, ATLAS, (dir / "out.bmp").string()},
+       "ERROR: cannot write " + (dir / "out.bmp").string() + ": the picture's name must end in .png or .jpg, not "
+       "\".bmp\"\n"},
+      {{good, ATLAS, out, "--fit", "0x10"}, "ERROR: --fit takes W or WxH, whole numbers of pixels from 1 to 16384"},
+      {{good, ATLAS, out, "--fit", "10y10"}, "ERROR: --fit takes W or WxH"},
+      {{good, ATLAS, out, "--fit", "10", "--scale", "2"}, "ERROR: --scale and --fit cannot be used together\n"},
+      {{bad, ATLAS, out}, bad.string() + ":2: ERROR: wrong line direction from (0, 0) to (3, 1)\n"},
       {{twoBytes, ATLAS, out}, "ERROR: cannot read the grid file"},
       {{empty, ATLAS, out}, "ERROR: the grid " + empty.string() + " has no cells"},
       {{shortCells, ATLAS, out}, "ERROR: Cannot read grid dimentions (" + shortCells.string() + ")"},
@@ -242,6 +254,42 @@ TEST_F(MapPreview, ErrorsLeaveNoPicture) {
     EXPECT_EQ(result.errors.rfind(c.message, 0), 0u) << shown << "\n" << result.errors;
     EXPECT_FALSE(fs::exists(out)) << shown;
   }
+}
+
+// A description is compiled in memory as the game compiles it, and drawn as its grid would be; --fit
+// shrinks as little as makes the picture fit; a .jpg name gets a JPEG.
+TEST_F(MapPreview, DescriptionsFitAndJpeg) {
+  const fs::path description = dir / "wide.txt";
+  std::ofstream(description) << "40 2\n0 0 30 0 30 1\n34 0 36 1 39 1\n";
+  const std::string compile = "'" GRIDWRIGHT "' '" + description.string() + "' '" + (dir / "wide.grid").string() + "'";
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  const fs::path fromGrid = dir / "grid.png", fromText = dir / "text.png";
+  ASSERT_EQ(Run({dir / "wide.grid", ATLAS, fromGrid}).status, 0);
+  Result result = Run({description, ATLAS, fromText});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(Load(fromText).pixels, Load(fromGrid).pixels);
+  EXPECT_FALSE(fs::exists(dir / "wide.txt.grid"));
+
+  // 2560 x 128 pixels into 1000 x 100: shrunk 3 times (the least that fits), as --scale 3 draws it.
+  const fs::path fitted = dir / "fitted.png", scaled = dir / "scaled.png";
+  ASSERT_EQ(Run({description, ATLAS, fitted, "--fit", "1000x100"}).status, 0);
+  ASSERT_EQ(Run({description, ATLAS, scaled, "--scale", "3"}).status, 0);
+  EXPECT_EQ(Load(fitted).width, 854);
+  EXPECT_EQ(Load(fitted).pixels, Load(scaled).pixels);
+  ASSERT_EQ(Run({description, ATLAS, fitted, "--fit", "100"}).status, 0);
+  EXPECT_EQ(Load(fitted).width, 99);  // shrunk 26 times, the least that fits: 2560 / 26, rounded up
+  result = Run({description, ATLAS, fitted, "--fit", "30"});
+  EXPECT_EQ(result.errors, "ERROR: a 40 x 2 map does not fit in 30 pixels even shrunk 64 times\n");
+
+  const fs::path jpeg = dir / "wide.JPG";
+  ASSERT_EQ(Run({description, ATLAS, jpeg}).status, 0);
+  std::ifstream in(jpeg, std::ios::binary);
+  char magic[3] = {};
+  in.read(magic, 3);
+  EXPECT_EQ(std::string(magic, 3), "\xFF\xD8\xFF");
+  const Picture jpegPicture = Load(jpeg), exact = Load(fromGrid);
+  ASSERT_EQ(jpegPicture.width, exact.width);
+  ASSERT_EQ(jpegPicture.height, exact.height);
 }
 
 // Copied alone into an empty directory and given paths relative to where it is started, the tool reads

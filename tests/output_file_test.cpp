@@ -1,5 +1,6 @@
 // output_file_test.cpp -- output files: replaced whole through links, written in place where they cannot be
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,6 +169,44 @@ TEST_P(OutputFileTest, NoTemporaryOutlivesTheProgram) {
     EXPECT_EQ(ReadFile(dir / "out.grid"), "old");
     EXPECT_EQ(Names(), (std::set<std::string>{"out.grid", "sub"}));
   }
+}
+
+// A killed writer's temporary file is removed by the next write to the same name; a writer still at work
+// holds its file locked, and it stays, as do hidden files of other names and patterns.
+TEST_P(OutputFileTest, StaleTemporariesAreCleanedAndHeldOnesKept) {
+  WriteFile(dir / "out.grid", "old");
+  const std::set<std::string> kept = {".out.grid.HeLdHeLd", ".out.grid.short", ".other.grid.AbCdEfGh",
+                                      ".out.grid.Ab-dEfGh", "out.grid", "sub"};
+  for (const std::string name : {".out.grid.AbCdEfGh", ".out.grid.HeLdHeLd", ".out.grid.short",
+                                 ".other.grid.AbCdEfGh", ".out.grid.Ab-dEfGh", "sub/.out.grid.AbCdEfGh"})
+    WriteFile(dir / name, "leftover");
+  const int held = open((dir / ".out.grid.HeLdHeLd").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::string error;
+  ASSERT_TRUE(Save(dir / "out.grid", "new", error)) << error;
+  close(held);
+  EXPECT_EQ(ReadFile(dir / "out.grid"), "new");
+  std::set<std::string> names = Names();
+  names.erase("sub/.out.grid.AbCdEfGh");  // another directory's
+  EXPECT_EQ(names, kept);
+}
+
+// A writer killed with SIGKILL leaves its temporary file; the next write removes it.
+TEST_P(OutputFileTest, AKilledWritersFileGoesWithTheNextWrite) {
+  const pid_t child = fork();
+  if (child == 0) {
+    OutputFile output;
+    std::string error;
+    if (!output.Open(dir / "out.grid", error, Temporary::kNamed) || !output.Write("partial", 7, error)) _exit(100);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(Names().size(), 2u) << "no leftover to clean";
+  std::string error;
+  ASSERT_TRUE(Save(dir / "out.grid", "new", error)) << error;
+  EXPECT_EQ(Names(), (std::set<std::string>{"out.grid", "sub"}));
 }
 
 TEST_P(OutputFileTest, OpenErrors) {

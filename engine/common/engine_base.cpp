@@ -22,7 +22,7 @@ constexpr StateNameEntry kStateNames[] = {
     {HGE_WINDOWED, "HGE_WINDOWED"},       {HGE_RESIZABLE, "HGE_RESIZABLE"},   {HGE_FRAMEFUNC, "HGE_FRAMEFUNC"},
     {HGE_RENDERFUNC, "HGE_RENDERFUNC"},   {HGE_SCREENWIDTH, "HGE_SCREENWIDTH"},
     {HGE_SCREENHEIGHT, "HGE_SCREENHEIGHT"}, {HGE_TITLE, "HGE_TITLE"},
-    {HGE_INIFILE, "HGE_INIFILE"},         {HGE_LOGFILE, "HGE_LOGFILE"},
+    {HGE_INIFILE, "HGE_INIFILE"},         {HGE_LOGFILE, "HGE_LOGFILE"},     {HGE_ICON, "HGE_ICON"},
 };
 
 std::string FormatV(const char* format, va_list args) {
@@ -117,6 +117,7 @@ std::string* EngineBase::StringState(hgeStringState state) {
     case HGE_TITLE: return &states.title;
     case HGE_INIFILE: return &states.iniFile;
     case HGE_LOGFILE: return &states.logFile;
+    case HGE_ICON: return &states.icon;
   }
   return nullptr;
 }
@@ -167,6 +168,8 @@ bool EngineBase::FindIniValue(const char* section, const char* name, std::string
   if (!ini) {
     std::string text;
     ini = ReadFile(states.iniFile.c_str(), text) ? IniFile::Parse(text) : IniFile();
+    for (std::size_t line : ini->NulLines())
+      System_Log("%s: line %zu holds a NUL byte; the rest of that line is ignored", states.iniFile.c_str(), line);
   }
   const std::string* found = ini->Find(section, name);
   if (found) value = *found;

@@ -78,6 +78,7 @@ class EngineBase : public HGE {
     std::string title = "HGE";
     std::string iniFile;
     std::string logFile;
+    std::string icon;
   };
 
   std::string errorMessage;

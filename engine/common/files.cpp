@@ -77,4 +77,24 @@ bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal) {
   return !file.Failed();
 }
 
+std::FILE* OpenLogFile(const std::string& path, std::string& refusal) {
+  struct stat info {};
+  refusal = RefusalText(FileRefusal::NotRegular);
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // ENXIO: a pipe with no reader, which only a non-blocking open reports instead of waiting.
+    if (errno != ENXIO && errno != EISDIR) refusal = std::strerror(errno);
+    return nullptr;
+  }
+  std::FILE* file = nullptr;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (::ftruncate(fd, 0) == 0) file = ::fdopen(fd, "w");
+    if (!file) refusal = std::strerror(errno);
+  }
+  if (!file) ::close(fd);
+  return file;
+}
+
 }  // namespace delvora

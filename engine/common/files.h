@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -61,5 +62,10 @@ class MemoryFile final : public hgeFile {
 // Reads the rest of file into bytes. False on a read error, and, with refusal TooLarge, past
 // kMaxWholeFile bytes, whatever Size said at the open (a file may grow).
 bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal = nullptr);
+
+// Opens a log file for writing, emptied. Only a regular file (or a new one) is taken, and the open never
+// blocks: a pipe, a device or a directory gives null with refusal "it is not a regular file"; another
+// failure gives null with the system's reason.
+std::FILE* OpenLogFile(const std::string& path, std::string& refusal);
 
 }  // namespace delvora

@@ -18,15 +18,20 @@ namespace {
 constexpr std::size_t kMaxLineLength = 198;
 
 // Makes the text safe for inih: indentation goes, since inih would read an indented line as the
-// continuation of the previous value (an INI file means nothing of the kind), and lines too long
-// for inih are dropped whole, so their key reads as absent instead of as a cut value.
-std::string PrepareForInih(std::string_view text) {
+// continuation of the previous value (an INI file means nothing of the kind), lines too long for inih
+// are dropped whole, so their key reads as absent instead of as a cut value, and a NUL byte, which
+// would end inih's text, ends only its line. The lines that held one go to nulLines.
+std::string PrepareForInih(std::string_view text, std::vector<std::size_t>& nulLines) {
   std::string out;
   out.reserve(text.size() + 1);
-  while (!text.empty()) {
+  for (std::size_t number = 1; !text.empty(); ++number) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
+    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+      line = line.substr(0, nul);
+      nulLines.push_back(number);
+    }
     line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
     if (line.size() <= kMaxLineLength) out.append(line).append("\n");
   }
@@ -43,7 +48,7 @@ std::string Lower(std::string_view s) {
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
-  const std::string prepared = PrepareForInih(text);
+  const std::string prepared = PrepareForInih(text, ini.nulLines);
   ini_parse_string(prepared.c_str(), &IniFile::Handler, &ini);
   return ini;
 }

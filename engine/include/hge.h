@@ -49,6 +49,7 @@ enum hgeStringState {
   HGE_TITLE = 48,  // window title
   HGE_INIFILE,     // the file Ini_GetInt and Ini_GetString read
   HGE_LOGFILE,     // the file System_Log appends to; emptied when set
+  HGE_ICON,        // a picture file for the window's icon, read when the window opens; none when empty
 };
 
 // Frame and render callbacks.

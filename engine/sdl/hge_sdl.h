@@ -29,6 +29,10 @@ void hgeSdl_UseLogFile(bool use);
 // initiated offscreen.
 bool hgeSdl_FramePixels(std::vector<std::uint32_t>& pixels, int& width, int& height);
 
+// Frames drawn and presented since the engine was made. A frame whose quads are those of the frame
+// shown last is skipped, unless the window was exposed, resized or switched meanwhile.
+unsigned long hgeSdl_FramesDrawn();
+
 // Saves the frame drawn last as a PNG file; the name is taken as given, relative to the working
 // directory (unlike the game's file names). The file is written whole or not at all. False, with the
 // reason in System_GetErrorMessage, when there is no offscreen frame or the file cannot be written.

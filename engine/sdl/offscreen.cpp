@@ -35,6 +35,11 @@ bool hgeSdl_FramePixels(std::vector<std::uint32_t>& pixels, int& width, int& hei
   return true;
 }
 
+unsigned long hgeSdl_FramesDrawn() {
+  delvora::SdlEngine* engine = delvora::SdlEngine::Current();
+  return engine ? engine->FramesDrawn() : 0;
+}
+
 bool hgeSdl_SaveFrame(const char* pngFile) {
   delvora::SdlEngine* engine = delvora::SdlEngine::Current();
   SDL_Surface* frame = delvora::OffscreenFrame();

@@ -2,6 +2,7 @@
 #include "quad_batch.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace delvora {
 
@@ -35,6 +36,13 @@ void QuadBatch::Add(const hgeQuad& quad) {
 void QuadBatch::Clear() {
   vertices.clear();
   runs.clear();
+}
+
+// Vertices compare by their bytes: SDL_Vertex is floats and four colour bytes, without padding.
+bool QuadBatch::SameAs(const QuadBatch& other) const {
+  static_assert(sizeof(SDL_Vertex) == 5 * sizeof(float), "SDL_Vertex has padding");
+  return runs == other.runs && vertices.size() == other.vertices.size() &&
+         (vertices.empty() || std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0);
 }
 
 void QuadBatch::PrepareIndices() {

@@ -26,6 +26,8 @@ class QuadBatch {
     }
   }
   void Clear();
+  // Whether other holds the very same runs of the very same vertices, so that it draws the same picture.
+  bool SameAs(const QuadBatch& other) const;
 
  private:
   struct Run {
@@ -33,6 +35,7 @@ class QuadBatch {
     int blend = BLEND_DEFAULT;
     std::size_t firstVertex = 0;
     std::size_t quads = 0;
+    bool operator==(const Run&) const = default;
   };
 
   void PrepareIndices();

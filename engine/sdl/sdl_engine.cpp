@@ -15,6 +15,10 @@ namespace {
 
 // Larger sizes are a configuration mistake, and would ask for gigabytes of pixels offscreen.
 constexpr int kMaxScreenSize = 16384;
+// A window's drawing area is at least this large: scaling a few pixels up to a window or a desktop
+// costs a software renderer gigabytes a frame and shows nothing worth it.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 240;
 // Without vsync the loop waits so as not to run faster than this.
 constexpr int kPacedFramesPerSecond = 60;
 
@@ -62,14 +66,17 @@ void SdlEngine::System_SetState(hgeStringState state, const char* value) {
   if (state == HGE_TITLE && window) SDL_SetWindowTitle(window, states.title.c_str());
 }
 
-// Setting the log file starts it empty; log lines go nowhere when it cannot be opened.
+// Setting the log file starts it empty; log lines go nowhere when it cannot be opened. Only a regular
+// file is a log: the open does not block (a pipe with no reader would hold the game before its window
+// opens), and anything else is refused, with one line on standard error since there is no log to say it.
 void SdlEngine::OpenLog() {
   if (log) std::fclose(log);
-  if (states.logFile.empty() || !logFileUsed) {
-    log = nullptr;
-    return;
-  }
-  log = std::fopen(ResolvePath(states.logFile, GameFile::kLog).c_str(), "w");
+  log = nullptr;
+  if (states.logFile.empty() || !logFileUsed) return;
+  const std::string path = ResolvePath(states.logFile, GameFile::kLog);
+  std::string refusal;
+  log = OpenLogFile(path, refusal);
+  if (!log) std::fprintf(stderr, "Cannot write %s: %s; the game goes on without a log\n", path.c_str(), refusal.c_str());
 }
 
 void SdlEngine::WriteLogLine(const std::string& line) {
@@ -111,6 +118,8 @@ bool SdlEngine::OpenWindow() {
     SDL_SetError("no display available (SDL found only its \"%s\" video driver)", SDL_GetCurrentVideoDriver());
     return Fail();
   }
+  states.screenWidth = std::max(states.screenWidth, kMinWindowWidth);
+  states.screenHeight = std::max(states.screenHeight, kMinWindowHeight);
   windowedRect = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                   states.screenWidth, states.screenHeight};
   const Uint32 flags = states.resizable ? SDL_WINDOW_RESIZABLE : 0;
@@ -118,6 +127,7 @@ bool SdlEngine::OpenWindow() {
                                               windowedRect.h, flags)
                            : CreateFullScreenWindow(states.title.c_str(), flags);
   if (!window) return Fail();
+  SetWindowIcon();
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) return Fail();
@@ -127,6 +137,18 @@ bool SdlEngine::OpenWindow() {
   scaled = !states.windowed;
   if (scaled) SDL_RenderSetLogicalSize(renderer, states.screenWidth, states.screenHeight);
   return true;
+}
+
+// The icon is read by the path rule like every other file; a window without one still opens, with a log
+// line that says why.
+void SdlEngine::SetWindowIcon() {
+  if (states.icon.empty()) return;
+  std::string bytes;
+  if (!ReadFile(states.icon.c_str(), bytes)) return System_Log("No window icon: cannot read %s", states.icon.c_str());
+  SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (!icon) return System_Log("No window icon: %s: %s", states.icon.c_str(), IMG_GetError());
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool SdlEngine::OpenOffscreen() {
@@ -147,6 +169,8 @@ bool SdlEngine::Fail() {
 void SdlEngine::CloseDisplay() {
   FreeTextures();
   batch.Clear();
+  shown.Clear();
+  Redraw();
   inScene = false;
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -175,6 +199,7 @@ bool SdlEngine::System_Start() {
   framesThisSecond = 0;
   while (PumpEvents()) {
     TickTimer();
+    presented = false;
     if (states.frameFunc()) break;
     if (states.renderFunc) states.renderFunc();
     PaceFrame();
@@ -195,8 +220,9 @@ void SdlEngine::TickTimer() {
   }
 }
 
+// A frame that was not presented waits too, even with vsync: an idle game sleeps until its next frame.
 void SdlEngine::PaceFrame() {
-  if (vsync || offscreen) return;
+  if (offscreen || (vsync && presented)) return;
   const Uint64 second = SDL_GetPerformanceFrequency();
   const Uint64 due = lastTick + second / kPacedFramesPerSecond;
   const Uint64 now = SDL_GetPerformanceCounter();
@@ -205,8 +231,8 @@ void SdlEngine::PaceFrame() {
 
 // --- Drawing ---
 
-// The target is cleared when the frame is drawn, at Gfx_EndScene; until then the batch holds the
-// frame shown last, which a snapshot draws again.
+// The target is cleared when the frame is drawn, at Gfx_EndScene. The frame shown last is kept apart,
+// for a snapshot to draw again and for the next frame to be compared with.
 bool SdlEngine::Gfx_BeginScene(HTARGET target) {
   if (!renderer || target != 0) return false;
   batch.Clear();
@@ -218,17 +244,24 @@ void SdlEngine::Gfx_RenderQuad(const hgeQuad* quad) {
   if (inScene && quad) batch.Add(*quad);
 }
 
+// A frame whose quads are those of the frame on screen is neither drawn nor presented: the screen
+// already shows it, and drawing and presenting are nearly all that an idle frame would cost.
 void SdlEngine::Gfx_EndScene() {
   if (!inScene) return;
+  inScene = false;
+  if (!redraw && batch.SameAs(shown)) return;
+  std::swap(batch, shown);
   DrawFrame();
   SDL_RenderPresent(renderer);
-  inScene = false;
+  redraw = false;
+  presented = true;
+  ++framesDrawn;
 }
 
 void SdlEngine::DrawFrame() {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  batch.Draw(renderer, [this](HTEXTURE tex) { return TextureOf(tex); });
+  shown.Draw(renderer, [this](HTEXTURE tex) { return TextureOf(tex); });
 }
 
 // --- Textures ---
@@ -286,6 +319,7 @@ int SdlEngine::Texture_GetMaxSize() {
 void SdlEngine::Texture_Free(HTEXTURE tex) {
   auto it = textures.find(tex);
   if (it == textures.end()) return;
+  Redraw();
   SDL_DestroyTexture(it->second.texture);
   textures.erase(it);
 }

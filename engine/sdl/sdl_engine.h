@@ -52,6 +52,8 @@ class SdlEngine final : public EngineBase {
 
   // The offscreen surface, or null when drawing to a window or not initiated.
   SDL_Surface* OffscreenSurface() const { return surface; }
+  // Frames drawn and presented so far; a frame the same as the one shown last is not.
+  unsigned long FramesDrawn() const { return framesDrawn; }
   void SetError(const std::string& message) { errorMessage = message; }
 
  protected:
@@ -72,6 +74,7 @@ class SdlEngine final : public EngineBase {
   void OpenLog();
   GameFile KindOf(const char* filename) const;
   bool OpenWindow();
+  void SetWindowIcon();
   bool OpenOffscreen();
   // Polls events and refreshes the key table; false when the window was closed.
   bool PumpEvents();
@@ -80,8 +83,11 @@ class SdlEngine final : public EngineBase {
   void SwitchWindowMode();
   // The drawing area follows the window, unless a full screen scales the configured size to fit.
   void FollowWindowSize(int width, int height);
-  // Draws the frame gathered in the batch onto a cleared target.
+  // Draws the frame shown last onto a cleared target.
   void DrawFrame();
+  // The next frame is drawn and presented even if it is the same as the one shown last: the window
+  // was exposed, resized or switched, or what a texture handle names changed.
+  void Redraw() { redraw = true; }
   void TickTimer();
   void PaceFrame();
   SDL_Texture* TextureOf(HTEXTURE tex) const;
@@ -99,7 +105,12 @@ class SdlEngine final : public EngineBase {
   // Where the window was and how large, to go back to after a full screen.
   SDL_Rect windowedRect{};
   bool inScene = false;
+  // The frame being gathered, and the frame shown last: a frame the same as that one is not drawn.
   QuadBatch batch;
+  QuadBatch shown;
+  bool redraw = true;
+  bool presented = false;  // whether this frame was drawn and presented
+  unsigned long framesDrawn = 0;
   std::map<HTEXTURE, Texture> textures;
   HTEXTURE nextTexture = 1;
   KeyTable keys{};

@@ -1,4 +1,6 @@
 // snapshot.cpp -- saving the frame on screen as a PNG file under a name no file holds yet
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,14 +37,14 @@ bool FreeName(const fs::path& path, fs::path& name) {
   return false;
 }
 
-// Saves the picture under the first free name of path's series, making its folders first. The file is
-// written through the one output-file helper, so only a whole picture ever gets the name.
+// Saves the picture under the first free name of path's series, making its folders first: the user's
+// alone (0700), as the game's other folders; a folder that exists keeps its mode. The file is written
+// through the one output-file helper, so only a whole picture ever gets the name.
 bool SavePngAsNewFile(SDL_Surface* picture, const std::string& path, std::string& written, std::string& error) {
+  constexpr unsigned kFolderMode = 0700;
   const fs::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  if (ec) {
-    error = "Cannot make " + target.parent_path().string() + ": " + ec.message();
+  if (target.has_parent_path() && !MakeDirectories(target.parent_path().string(), kFolderMode)) {
+    error = "Cannot make " + target.parent_path().string() + ": " + std::strerror(errno ? errno : ENOTDIR);
     return false;
   }
   fs::path name;
@@ -60,8 +62,9 @@ bool SavePngAsNewFile(SDL_Surface* picture, const std::string& path, std::string
 
 }  // namespace
 
-// The batch still holds the frame shown last: drawn again onto the target, it gives back exactly the
-// picture on screen, whatever the renderer did with the buffer it presented. A full screen that
+// The frame shown last is kept: drawn again onto the target, it gives back exactly the picture on
+// screen, whatever the renderer did with the buffer it presented, and however many frames since were
+// the same and not drawn. A full screen that
 // scales the drawing area is read whole, borders included.
 const char* SdlEngine::System_Snapshot(const char* filename) {
   if (!renderer || !filename || !*filename) {

@@ -3,6 +3,20 @@
 
 namespace delvora {
 
+namespace {
+
+// Window events after which the picture on screen may be gone or the wrong size: the next frame is
+// drawn even when it is the same as the last.
+bool RedrawsWindow(Uint8 event) {
+  static constexpr Uint8 kRedrawing[] = {SDL_WINDOWEVENT_SHOWN,     SDL_WINDOWEVENT_EXPOSED,  SDL_WINDOWEVENT_RESIZED,
+                                         SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED};
+  for (Uint8 redrawing : kRedrawing)
+    if (event == redrawing) return true;
+  return false;
+}
+
+}  // namespace
+
 bool DesktopRect(int display, SDL_Rect& rect) {
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(display, &desktop) != 0 || SDL_GetDisplayBounds(display, &rect) != 0) return false;
@@ -40,6 +54,11 @@ void SdlEngine::HandleEvent(const SDL_Event& event, bool& open) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize(event.window.data1, event.window.data2);
+      if (RedrawsWindow(event.window.event)) Redraw();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      Redraw();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -133,6 +152,7 @@ void SdlEngine::SwitchWindowMode() {
     SDL_RenderSetLogicalSize(renderer, 0, 0);
     scaled = false;
   }
+  Redraw();
 }
 
 }  // namespace delvora

@@ -33,6 +33,7 @@ constexpr ControlDefault kControlDefaults[] = {
     {GCore::ScreenDown, "ScreenDown", HGEK_PGDN},
     {GCore::ScreenLeft, "ScreenLeft", Binding(HGEK_HOME, 0, HGEK_PGUP, HGEK_SHIFT)},
     {GCore::ScreenRight, "ScreenRight", Binding(HGEK_END, 0, HGEK_PGDN, HGEK_SHIFT)},
+    {GCore::Explore, "Explore", HGEK_ENTER},
 };
 
 int DigitValue(char c) {

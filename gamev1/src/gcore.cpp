@@ -5,6 +5,7 @@
 
 #include "gartwatch.h"
 #include "gexception.h"
+#include "gexplorer.h"
 #include "gmap.h"
 #include "gmakerview.h"
 #include "gmaploop.h"
@@ -37,6 +38,7 @@ GCore::GCore() {
   InitEngine();
   mapLoop = std::make_unique<GMapLoop>(hge);
   makerView = std::make_unique<GMakerView>(hge, *mapLoop);
+  explorer = std::make_unique<GExplorer>(hge);
 }
 
 // The map and the font give back textures and engine references, so they go before the engine.
@@ -73,6 +75,7 @@ int GCore::Run() {
   if (!hge) throw GException("Game start error: no engine");
   LoadConfig();
   hge->System_SetState(HGE_RESIZABLE, true);
+  hge->System_SetState(HGE_ICON, "data\\icon.png");
   if (!hge->System_Initiate()) {
     throw GException((std::string("Game start error: ") + hge->System_GetErrorMessage()).c_str());
   }
@@ -133,6 +136,21 @@ bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
   chosenCenter.BeginMoves(centerX, centerY);
+  const GExplorer::Controls walk{IsActive(Explore), IsActive(MoveLeft), IsActive(MoveRight),
+                                 IsActive(MoveUp),   IsActive(MoveDown), IsActive(MoveFast)};
+  if (!map || !explorer->Update(*map, walk, dt, &centerX, &centerY)) Scroll(dt);
+  MoveByScreens();
+  playerInput.Update(hge, CellPixels(), &centerX, &centerY);
+  if (map) ReloadMap(dt);
+  if (map && artWatch) artWatch->Update(dt, *map, font);
+  if (map) makerView->Update(*map, &centerX, &centerY, explorer->Fog() != nullptr);
+  chosenCenter.EndMoves(&centerX, &centerY);
+  if (map) map->ClampCenter(&centerX, &centerY);
+  chosenCenter.Clamped(centerX, centerY);
+  return false;
+}
+
+void GCore::Scroll(float dt) {
   if (IsActive(MoveFast)) {
     // The far edges as targets; the clamp then brings the centre just inside them.
     const float farX = map ? static_cast<float>(map->GetWidth()) : 0.0f;
@@ -149,15 +167,13 @@ bool GCore::Update() {
     if (IsActive(MoveUp)) centerY = centerY - speed * dt;
     if (IsActive(MoveDown)) centerY = centerY + speed * dt;
   }
-  MoveByScreens();
-  playerInput.Update(hge, CellPixels(), &centerX, &centerY);
-  if (map) mapLoop->Update(*map, dt);
-  if (map && artWatch) artWatch->Update(dt, *map, font);
-  if (map) makerView->Update(*map, &centerX, &centerY);
-  chosenCenter.EndMoves(&centerX, &centerY);
-  if (map) map->ClampCenter(&centerX, &centerY);
-  chosenCenter.Clamped(centerX, centerY);
-  return false;
+}
+
+// A reload that loaded replaces the map under the explorer too.
+void GCore::ReloadMap(float dt) {
+  const std::uint64_t reloads = mapLoop->ReloadsDone();
+  mapLoop->Update(*map, dt);
+  if (mapLoop->ReloadsDone() != reloads && mapLoop->Error().empty()) explorer->MapReplaced(*map, &centerX, &centerY);
 }
 
 // A screen move acts in the frame its control turns active, so holding the key moves once. The
@@ -183,12 +199,14 @@ void GCore::MoveByScreens() {
 // The target is not cleared first: the map's cells are the whole picture beneath the two text lines.
 void GCore::Draw() {
   hge->Gfx_BeginScene(0);
-  if (map) makerView->DrawMap(*map, font, centerX, centerY);
+  if (map) makerView->DrawMap(*map, font, centerX, centerY, explorer->Fog());
   if (font) {
     font->printf(10, 10, 0, "Center: %f, %f", static_cast<double>(centerX), static_cast<double>(centerY));
     font->printf(10, 30, 0, "FPS:%d", hge->Timer_GetFPS());
   }
-  makerView->DrawText(font, map, artWatch.get(), centerX, centerY);
+  float top = makerView->DrawCellLine(font, map, centerX, centerY, GMakerView::kThirdLine);
+  if (map) top = explorer->Draw(*map, font, centerX, centerY, top);
+  makerView->DrawText(font, artWatch.get(), top);
   hge->Gfx_EndScene();
 }
 

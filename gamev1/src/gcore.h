@@ -10,6 +10,7 @@
 #include "gplayerinput.h"
 #include "hge.h"
 
+class GExplorer;
 class GMap;
 class GMapLoop;
 class GMakerView;
@@ -33,6 +34,8 @@ class GCore {
     ScreenDown = 8,
     ScreenLeft = 9,
     ScreenRight = 10,
+    // Puts the explorer on the map, and takes it off again.
+    Explore = 11,
   };
 
   // --- gcore.cpp: life, run sequence, resources, key matching, frame update and drawing
@@ -86,7 +89,9 @@ class GCore {
   bool IsControlActive(std::int32_t binding) const;
   bool IsActive(GControl control) const;
   bool Update();
+  void Scroll(float dt);
   void MoveByScreens();
+  void ReloadMap(float dt);
   void Draw();
   // A cell's size on screen in pixels: 64 unless zoomed.
   float CellPixels() const;
@@ -104,6 +109,7 @@ class GCore {
   // The screen moves active in the previous frame, one bit per control from ScreenUp on.
   unsigned screenMovesHeld = 0;
   std::unique_ptr<GMapLoop> mapLoop;
+  std::unique_ptr<GExplorer> explorer;
   std::unique_ptr<GMakerView> makerView;
   std::unique_ptr<GArtWatch> artWatch;
   bool leftWhileLoading = false;

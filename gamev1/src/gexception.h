@@ -14,7 +14,12 @@ class GException {
   const char* GetText() const { return message.c_str(); }
   std::uint32_t GetLastErrorCode() const { return lastError; }
 
+  // Notes that explain the failure to a map maker, one a line; not part of the text. Empty by default.
+  const std::string& GetHints() const { return hints; }
+  void SetHints(const std::string& text) { hints = text; }
+
  private:
   std::string message;
+  std::string hints;
   std::uint32_t lastError;
 };

@@ -9,16 +9,16 @@
 #include <string>
 
 #include "gassert.h"
+#include "gcells.h"
 #include "gcore.h"
 #include "gexception.h"
+#include "gmapsize.h"
 #include "gobject.h"
 
 namespace {
 
 constexpr char kShortGrid[] = "Cannot read grid dimentions";
 constexpr char kCancelled[] = "Grid loading cancelled";
-// Cells are read in blocks of this many bytes rather than one library call per byte.
-constexpr std::size_t kReadBlock = 64 * 1024;
 
 // Reads one little-endian 16-bit value; false when the file ends first.
 bool ReadU16(hgeFile& file, std::uint32_t& value) {
@@ -73,26 +73,34 @@ void GMap::LoadGrid(hgeFile& file, GLoadProgress* progress) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   if (!ReadU16(file, width) || !ReadU16(file, height)) throw GException(kShortGrid);
+  const std::string tooLarge = GGridTooLarge(width, height);
+  if (!tooLarge.empty()) throw GException(tooLarge.c_str());
   Allocate(width, height);
   ReadCells(file, progress);
-  ReadObjects(file);
+  CountExtraBytes(file, ReadObjects(file));
 }
 
 // A grid of the same size keeps its cell array: filling committed pages is several times cheaper than
 // having the system hand out and zero a fresh array, and a reload of an edited map rarely changes size.
 void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles) {
+  if (!PrepareCells(width, height)) throw GException(GNoMemoryFor(width, height).c_str());
+  StoreTiles(0, tiles, static_cast<std::size_t>(width) * height);
+}
+
+// A new grid has no dungeon objects until its loader places them.
+bool GMap::PrepareCells(std::uint32_t width, std::uint32_t height) {
   if (objectsPlaced) RemoveDungeonObjects();
   objects.clear();
   const std::size_t count = static_cast<std::size_t>(width) * height;
-  if (cells && count == static_cast<std::size_t>(gridWidth) * gridHeight) {
-    gridWidth = width;
-    gridHeight = height;
-    for (std::size_t i = 0; i < count; ++i) cells[i] = GCell{tiles[i], 0};
-    return;
+  extraBytes = 0;
+  if (!cells || count != static_cast<std::size_t>(gridWidth) * gridHeight) {
+    Clear();
+    if (count != 0) cells = GAllocateCells(count);
+    if (count != 0 && !cells) return false;
   }
-  Clear();
-  Allocate(width, height);
-  StoreTiles(0, tiles, count);
+  gridWidth = width;
+  gridHeight = height;
+  return true;
 }
 
 // The objects placed on the cells leave before their cells do; the other map's grid is only data.
@@ -102,6 +110,7 @@ void GMap::SwapGrid(GMap& other) {
   std::swap(gridWidth, other.gridWidth);
   std::swap(gridHeight, other.gridHeight);
   std::swap(cells, other.cells);
+  std::swap(extraBytes, other.extraBytes);
   std::swap(objects, other.objects);
   PlaceObjects();
 }
@@ -109,31 +118,25 @@ void GMap::SwapGrid(GMap& other) {
 // Fresh cells hold tile 0 and no objects. The zeroed pages of a large grid are only committed as
 // they are written, and an allocation the system refuses is reported rather than crashing.
 void GMap::Allocate(std::uint32_t width, std::uint32_t height) {
-  const std::size_t count = static_cast<std::size_t>(width) * height;
-  if (count != 0) {
-    cells.reset(static_cast<GCell*>(std::calloc(count, sizeof(GCell))));
-    if (!cells) {
-      const std::string size = std::to_string(width) + " x " + std::to_string(height);
-      throw GException(("Not enough memory for a grid of " + size + " cells").c_str());
-    }
-  }
-  gridWidth = width;
-  gridHeight = height;
+  Clear();
+  if (!PrepareCells(width, height)) throw GException(GNoMemoryFor(width, height).c_str());
 }
 
+// The cells come in row-major order, as GetCell lays them out.
 void GMap::ReadCells(hgeFile& file, GLoadProgress* progress) {
-  unsigned char block[kReadBlock];
   const std::uint64_t total = static_cast<std::uint64_t>(gridWidth) * gridHeight;
-  std::uint64_t done = 0;
-  while (done < total) {
-    if (progress && progress->cancel.load(std::memory_order_relaxed)) throw GException(kCancelled);
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(total - done, kReadBlock));
-    const std::size_t got = file.Read(block, wanted);
-    StoreTiles(done, block, got);
-    if (got < wanted) throw GException(kShortGrid);
-    done += got;
-    if (progress) progress->percent.store(static_cast<std::uint32_t>(done * 100 / total), std::memory_order_relaxed);
+  switch (GFillCells(file, cells.get(), total, progress)) {
+    case GFillEnd::Whole: return;
+    case GFillEnd::Short: throw GException(kShortGrid);
+    case GFillEnd::Cancelled: throw GException(kCancelled);
   }
+}
+
+// What follows the cells (and a dungeon's object trailer) is never loaded, but a file larger than its header
+// says is worth a word: it may not be the grid its maker meant.
+void GMap::CountExtraBytes(const hgeFile& file, std::uint64_t trailerBytes) {
+  const std::uint64_t expected = 4 + static_cast<std::uint64_t>(gridWidth) * gridHeight + trailerBytes;
+  extraBytes = file.Size() > expected ? file.Size() - expected : 0;
 }
 
 // Cell number first onwards, in row-major order, as the cells of a grid file come.
@@ -141,7 +144,7 @@ void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_
   if (count == 0) return;
   GCell* cell = &GetCell(static_cast<std::uint32_t>(first % gridWidth), static_cast<std::uint32_t>(first / gridWidth));
   G_ASSERT(first + count <= static_cast<std::uint64_t>(gridWidth) * gridHeight);
-  for (std::size_t i = 0; i < count; ++i) cell[i].tile = tiles[i];
+  for (std::size_t i = 0; i < count; ++i) cell[i] = GCell{tiles[i], 0};
 }
 
 // A grid with no columns or no rows holds no cell array but still has a size to forget. The dungeon
@@ -150,6 +153,7 @@ void GMap::Clear() {
   if (objectsPlaced) RemoveDungeonObjects();
   objects.clear();
   cells.reset();
+  extraBytes = 0;
   gridHeight = 0;
   gridWidth = 0;
 }

@@ -3,7 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,9 +27,25 @@ class GMapObjectVisitor {
   virtual void Visit(GMapObject* object) = 0;
 };
 
+// Which cells a drawing shows: one byte per cell, row by row; a cell whose byte is 0 is left out, as dark
+// as the cleared screen. A mask is used only while its size is the grid's.
+struct GCellMask {
+  const std::uint8_t* shown = nullptr;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 // Opens a file the game reads (a grid, a description) through the engine, by its path rule; null when it
 // cannot be opened or is not a regular file. Safe on a loading thread while the game object lives.
 std::unique_ptr<hgeFile> GOpenFile(const std::string& path);
+
+// Gives a cell array back to the system the way it was taken: freed, or unmapped when it is a mapping of
+// its own of that many bytes (gcells.cpp).
+struct GCellRelease {
+  std::size_t mapped = 0;
+  void operator()(GCell* cells) const;
+};
+using GCellArray = std::unique_ptr<GCell[], GCellRelease>;
 
 // Follows a grid load from another thread, and lets that thread stop it.
 struct GLoadProgress {
@@ -62,6 +78,12 @@ class GMap {
   // Takes width x height tile codes, row by row, as a grid file's cells would be read; every cell
   // then holds no object. A cell array of the same size is reused.
   void LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8_t* tiles);
+  // Makes the grid width x height for StoreTiles to fill: a cell array of the same size is kept as it
+  // is, any other replaced by fresh cells. False when the system refuses the memory: the map is then
+  // empty.
+  bool PrepareCells(std::uint32_t width, std::uint32_t height);
+  // Stores count tile codes from cell number first on, in row-major order, each cell with no object.
+  void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
   // Exchanges the grids of the two maps, cells, size and the objects they name; atlases and tile quads
   // stay where they are. This map's dungeon objects are then those of its new grid (PlaceObjects), so
   // it runs on the game's thread.
@@ -71,6 +93,10 @@ class GMap {
   // A grid of width x height cells of rock (code 0) without objects. Throws GException when there is
   // not enough memory, leaving the map empty.
   void MakeEmpty(std::uint32_t width, std::uint32_t height);
+
+  // Bytes the last grid file held after its cells (a dungeon's object trailer not counted): 0 for a file
+  // whose size its header gives exactly, or for a grid not read from a file.
+  std::uint64_t ExtraBytes() const { return extraBytes; }
 
   std::uint32_t GetWidth() const { return gridWidth; }
   std::uint32_t GetHeight() const { return gridHeight; }
@@ -110,11 +136,17 @@ class GMap {
   // The quad an object of this kind is drawn with: its atlas picture, or a plain marker in its colour
   // when the atlas has no row for it; null before LoadTexture.
   const hgeQuad* GetObjectQuad(dungeon::ObjectKind kind) const;
+  // The tile atlas, 0 before LoadTexture: pictures beyond the tiles come from it too.
+  HTEXTURE GetTexture() const { return texture; }
   // Keeps the camera centre (in cells) far enough from the edges that the screen shows only map.
   void ClampCenter(float* x, float* y) const;
   // Draws every cell that falls on the screen around the centre (in cells), one quad per cell. Not
   // const: the quad of a tile code takes each cell's screen position in turn before it is drawn.
-  void Render(float x, float y);
+  // With a mask, only the cells it shows are drawn.
+  void Render(float x, float y, const GCellMask* mask = nullptr);
+  // Where the map point (mapX, mapY), in cells, falls on the screen, in pixels, when the map is drawn
+  // around the centre (x, y).
+  void ScreenOf(float x, float y, float mapX, float mapY, float* sx, float* sy) const;
 
   // --- gmap.cpp: cell object lists, newest first, linked through object ids
 
@@ -125,20 +157,17 @@ class GMap {
   void ForEachObject(std::uint32_t x, std::uint32_t y, GMapObjectVisitor& visitor) const;
 
  private:
-  struct FreeCells {
-    void operator()(GCell* cells) const { std::free(cells); }
-  };
-
   // --- gmap.cpp
 
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(hgeFile& file, GLoadProgress* progress);
-  void StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_t count);
+  void CountExtraBytes(const hgeFile& file, std::uint64_t trailerBytes);
 
   // --- gmapobjects.cpp
 
-  // Reads the object trailer after the cells, if the file has one. Throws GException for a bad one.
-  void ReadObjects(hgeFile& file);
+  // Reads the object trailer after the cells, if the file has one, and returns its size in bytes (0 for
+  // none). Throws GException for a bad one.
+  std::uint64_t ReadObjects(hgeFile& file);
 
   // --- gdungeonatlas.cpp: the pictures of the dungeon pieces and objects
 
@@ -150,7 +179,8 @@ class GMap {
 
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
-  std::unique_ptr<GCell[], FreeCells> cells;
+  GCellArray cells;
+  std::uint64_t extraBytes = 0;
   std::vector<dungeon::MapObject> objects;
   // Whether PlaceObjects put objects on the cells, which must then go before the cells do.
   bool objectsPlaced = false;

@@ -26,10 +26,10 @@ bool ReadAll(hgeFile& file, std::uint8_t* bytes, std::size_t size) { return size
 // After the cells: four bytes that are not the signature (or the end of the file) mean a classic grid,
 // and nothing more is read. A trailer is read whole or refused whole: a count the file cannot hold is
 // found from its size before anything is allocated for it.
-void GMap::ReadObjects(hgeFile& file) {
+std::uint64_t GMap::ReadObjects(hgeFile& file) {
   objects.clear();
   std::uint8_t header[dungeon::kTrailerHeaderBytes];
-  if (!ReadAll(file, header, 4) || !dungeon::IsTrailerSignature(header)) return;
+  if (!ReadAll(file, header, 4) || !dungeon::IsTrailerSignature(header)) return 0;
   if (!ReadAll(file, header + 4, sizeof header - 4)) throw GException(dungeon::TrailerHeaderShortError().c_str());
   const dungeon::TrailerHeader trailer = dungeon::ReadTrailerHeader(header);
   if (!trailer.error.empty()) throw GException(trailer.error.c_str());
@@ -42,6 +42,7 @@ void GMap::ReadObjects(hgeFile& file) {
   }
   const std::string error = dungeon::ReadTrailerObjects(bytes.data(), trailer.count, gridWidth, gridHeight, objects);
   if (!error.empty()) throw GException(error.c_str());
+  return sizeof header + bytes.size();
 }
 
 void GMap::SetObjects(std::vector<dungeon::MapObject> list) {

@@ -122,8 +122,9 @@ void GMap::ClampCenter(float* x, float* y) const {
 }
 
 // Drawn at the view's cell size, a whole number of pixels; the atlas pictures are scaled to it.
-void GMap::Render(float x, float y) {
+void GMap::Render(float x, float y, const GCellMask* mask) {
   if (!tileQuads || viewCellSize < 1.0f) return;
+  if (mask && (mask->width != gridWidth || mask->height != gridHeight || !mask->shown)) mask = nullptr;
   const GCore* core = GCore::Instance();
   const auto sw = static_cast<std::uint32_t>(core->GetScreenWidth());
   const auto sh = static_cast<std::uint32_t>(core->GetScreenHeight());
@@ -136,6 +137,7 @@ void GMap::Render(float x, float y) {
   for (std::int64_t r = rows.first; r <= rows.last; ++r, sy += step) {
     float sx = columns.screen;
     for (std::int64_t c = columns.first; c <= columns.last; ++c, sx += step) {
+      if (mask && mask->shown[static_cast<std::size_t>(r) * gridWidth + static_cast<std::size_t>(c)] == 0) continue;
       const GCell& cell = GetCell(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r));
       const std::uint32_t t = cell.tile;
       if (t >= static_cast<std::uint32_t>(drawnCodes)) continue;
@@ -149,4 +151,12 @@ void GMap::Render(float x, float y) {
       if (cell.headId != 0) DrawObjects(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(r), sx, sy, step);
     }
   }
+}
+
+void GMap::ScreenOf(float x, float y, float mapX, float mapY, float* sx, float* sy) const {
+  const GCore* core = GCore::Instance();
+  const auto sw = static_cast<std::uint32_t>(core->GetScreenWidth());
+  const auto sh = static_cast<std::uint32_t>(core->GetScreenHeight());
+  *sx = static_cast<float>(GViewAxis{sw, gridWidth, viewCellSize, x}.ScreenOf(mapX));
+  *sy = static_cast<float>(GViewAxis{sh, gridHeight, viewCellSize, y}.ScreenOf(mapY));
 }

@@ -16,10 +16,13 @@
 namespace gridwright {
 namespace {
 
-const Diagnostic* firstError(const Diagnostics& diagnostics) {
-  for (const Diagnostic& d : diagnostics)
-    if (d.kind == Diagnostic::kError) return &d;
-  return nullptr;
+const Diagnostic* firstError(const Diagnostics& diagnostics) { return diagnostics.FirstError(); }
+
+// A report of the one diagnostic alone.
+Diagnostics Only(const Diagnostic& diagnostic) {
+  Diagnostics only;
+  only.push_back(diagnostic);
+  return only;
 }
 
 // The grid's rows, coded one after another from the top; each is handed to a sink as it is done, and
@@ -61,7 +64,10 @@ class RowCoder {
     for (; nextObject < objectsByRow.size() && d.objects[objectsByRow[nextObject]].object.y == y; ++nextObject) {
       const dungeon::PlacedObject& placed = d.objects[objectsByRow[nextObject]];
       const dungeon::MapObject& o = placed.object;
-      if (codes[o.x] != 0) continue;
+      // A cell that no walker can enter holds rock where an object would stand: rock itself, and the
+      // fill quarters of a slope, whose passage only passes their corner.
+      const dungeon::Piece& piece = dungeon::PieceOf(codes[o.x]);
+      if (piece.ports != 0 || (piece.features & dungeon::kDot)) continue;
       diagnostics.push_back({Diagnostic::kError, kObjectError, placed.line, UINT64_MAX,
                              formatText("ERROR: %s at (%u, %u) is on rock: no passage or room reaches it\n",
                                         dungeon::kObjectWords[int(o.kind)].data(), unsigned(o.x), unsigned(o.y))});
@@ -166,11 +172,10 @@ Status compileDungeon(PieceReader& reader, const char* firstPiece, size_t firstL
   std::string failure;
   if (description.sized) failure = writeDungeonGrid(description, output, outputName, diagnostics);
   if (!failure.empty()) diagnostics.push_back({Diagnostic::kError, kWriteError, 0, 0, failure});
-  sortDiagnostics(diagnostics);
   const Diagnostic* first = firstError(diagnostics);
   errorLine = first ? first->line : 0;
   message = options.allErrors ? formatDiagnostics(inputName, diagnostics)
-            : first           ? formatDiagnostics(inputName, Diagnostics{*first})
+            : first           ? formatDiagnostics(inputName, Only(*first))
                               : std::string();
   if (first) return first->status;
   if (objects)

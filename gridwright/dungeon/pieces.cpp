@@ -167,8 +167,8 @@ constexpr RoomEdge kRoomEdges[] = {
 
 // The dungeon pieces in their fixed order, the likelier first: the closed slope ends, the room of one
 // cell, room floors, a slope quarter crossed by a straight or met by one passage, two slopes crossing,
-// a slope quarter on a room's edge, a slope quarter at a passage's corner or junction, and two slopes
-// side by side. Sets already listed are skipped, and the list ends where the codes end.
+// a slope quarter on a room's edge, a slope quarter at a junction, two slopes side by side, and a slope
+// quarter at a passage's corner. Sets already listed are skipped, and the list ends where the codes end.
 std::vector<std::uint32_t> DungeonSets() {
   std::vector<std::uint32_t> sets;
   auto add = [&sets](std::uint32_t f, bool caps) {
@@ -203,10 +203,10 @@ std::vector<std::uint32_t> DungeonSets() {
       if (q != 0) add(edge.room | QuarterBit(q), false);
   quarterWithArms(3, false);
   quarterWithArms(4, false);
-  quarterWithArms(2, false);
   for (const auto& codes : {std::array{12, 13, 16, 17}, std::array{14, 15, 18, 19}})
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b) add(QuarterBit(codes[a]) | QuarterBit(codes[b]), false);
+  quarterWithArms(2, false);
   // Code 255 stays free: a byte that no piece has reads as rock everywhere.
   const size_t room = 255 - kFirstDungeonCode;
   if (sets.size() > room) sets.resize(room);

@@ -17,6 +17,9 @@
 //   e2e_tool whole <shot.png> <grid>                         the whole map zoomed out, centred, drawn from
 //                                                            its overview picture
 //   e2e_tool dungeon <grid>                                  the grid has rooms, dungeon pieces and every object
+//   e2e_tool fog <shot.png> <min%> <max%>                    the share of black pixels below the text
+//                                                            (the fog, and beyond the map) lies in
+//                                                            [min, max] percent
 // Before Xlib, whose macros (Opposite among them) would rename what the piece table declares.
 #include "dungeon/atlas_slots.h"
 #include "dungeon/trailer_read.h"
@@ -456,6 +459,21 @@ int Dungeon(char** argv) {
   return floor && pieces && kinds.size() == dungeon::kObjectKinds ? 0 : 1;
 }
 
+int Fog(char** argv) {
+  Picture shot;
+  if (!LoadPicture(argv[2], shot)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
+  long black = 0, all = 0;
+  for (int y = kTextBottom; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x, ++all) black += shot.At(x, y) == 0;
+  }
+  const double percent = all ? 100.0 * static_cast<double>(black) / static_cast<double>(all) : 0.0;
+  std::printf("%.1f%% of the screen below the text is black\n", percent);
+  return percent >= std::atof(argv[3]) && percent <= std::atof(argv[4]) ? 0 : 1;
+}
+
 struct Command {
   const char* name;
   int arguments;
@@ -474,6 +492,7 @@ constexpr Command kCommands[] = {
     {"marks", 2, Marks},
     {"whole", 2, Whole},
     {"dungeon", 1, Dungeon},
+    {"fog", 3, Fog},
 };
 
 }  // namespace
@@ -482,7 +501,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|dungeon|marks|whole ... (see the file's opening comment)\n",
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|dungeon|fog|marks|whole ... (see the file's opening comment)\n",
                argv[0]);
   return 2;
 }

@@ -6,6 +6,7 @@
 
 #include "gartwatch.h"
 #include "gcore.h"
+#include "gexplorer.h"
 #include "gmakerview.h"
 #include "gmaploop.h"
 
@@ -16,6 +17,7 @@ struct GCoreTestAccess {
   static float& CenterY(GCore& core) { return core.centerY; }
   static GMap* Map(GCore& core) { return core.map; }
   static GMapLoop& Loop(GCore& core) { return *core.mapLoop; }
+  static GExplorer& Explorer(GCore& core) { return *core.explorer; }
   static GMakerView& View(GCore& core) { return *core.makerView; }
   static GArtWatch* Art(GCore& core) { return core.artWatch.get(); }
   static const std::map<GCore::GControl, std::int32_t>& Controls(GCore& core) { return core.controls; }

@@ -146,7 +146,9 @@ struct Number {
     uint64_t value = digits.empty() ? 0 : std::stoull(digits);
     return negative ? ((uint64_t(1) << 32) - value) & 0xFFFFFFFF : value;
   }
-  std::string Text() const { return Held() ? std::to_string(Value()) : (negative ? "-" : "") + digits; }
+  std::string Text() const { return Held() ? std::to_string(Value()) : Written(); }
+  // As written, without a plus sign or leading zeros.
+  std::string Written() const { return digits.empty() ? "0" : (negative ? "-" : "") + digits; }
 };
 
 // Reads a number at text[at], before length; false when no digit follows the white space and the sign.
@@ -231,8 +233,8 @@ class Compiler {
     bool first = true;
     for (size_t at = 0; at < length && readPair(lineBuf, length, at, x, y);) {
       if (x.Value() >= grid.gridWidth || y.Value() >= grid.gridHeight) {
-        message = formatText("ERROR: point (%s, %s) on line %llu is outside the %u x %u grid\n", x.Text().c_str(),
-                             y.Text().c_str(), static_cast<unsigned long long>(line), grid.gridWidth,
+        message = formatText("ERROR: point (%s, %s) on line %llu is outside the %u x %u grid\n", x.Written().c_str(),
+                             y.Written().c_str(), static_cast<unsigned long long>(line), grid.gridWidth,
                              grid.gridHeight);
         if (!Found(message)) return kOutsideError;
         first = true;

@@ -7,6 +7,7 @@
 #include "atlaspaint.h"
 
 #include "dungeon/atlas_slots.h"
+#include "explorerpaint.h"
 #include "objectpaint.h"
 
 #include <algorithm>
@@ -378,6 +379,7 @@ Image PaintAtlas() {
     PaintPicture(image, code % kColumns * kTile, code / kColumns * kTile, 1,
                  FeatureShape(dungeon::PieceOf(std::uint8_t(code)).features));
   PaintObjects(image);
+  PaintExplorer(image);
   return image;
 }
 

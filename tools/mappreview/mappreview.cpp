@@ -1,11 +1,12 @@
-// mappreview.cpp -- mappreview: draws a whole map into a PNG through the game's own map drawing
+// mappreview.cpp -- mappreview: draws a whole map into a picture through the game's own map drawing
 //
-//   mappreview <grid file> [<tile atlas>] <out.png> [--scale N]
+//   mappreview <map> [<tile atlas>] <out.png|out.jpg> [--scale N | --fit W[xH]]
 //
-// Without an atlas it uses the one of the game it was built or installed with.
-// The map, with the objects a dungeon grid places on it, is drawn offscreen by GMap::Render, piece by
-// piece when it is larger than one frame, and the pieces are put together, shrunk N times when asked
-// (each output pixel the mean of N x N).
+// The map is read as the game reads a map named on its command line: a grid file when its name ends in
+// ".grid", otherwise a description compiled in memory. Without an atlas it uses the one of the game it
+// was built or installed with. The map, with the objects a dungeon map places on it, is drawn offscreen
+// by GMap::Render, piece by piece when it is larger than one frame, and the pieces are put together, shrunk N times when asked (each output pixel
+// the mean of N x N), or as little as makes it fit W x H pixels.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -21,6 +22,7 @@
 #include "gcore.h"
 #include "gexception.h"
 #include "gmap.h"
+#include "gmapsource.h"
 #include "hge_sdl.h"
 #include "layout.h"
 #include "pngfile.h"
@@ -33,25 +35,32 @@ constexpr int kMaxScale = 64;
 // Largest frame drawn at once, and largest picture written, in pixels.
 constexpr int kMaxFrame = 2048;
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 26;
+// Largest side --fit takes, in pixels.
+constexpr int kMaxFitSide = 16384;
 
-// A failure to report: the text after "ERROR: ".
+// A failure to report: the text after "ERROR: ", or the whole line when it has its own "ERROR: ".
 struct Failure {
   std::string text;
+  bool whole = false;
 };
 
 constexpr delvora::OptionHelp kOptions[] = {
     {"--scale", "N", "shrink the picture N times, each pixel the mean of N x N (1 to 64, default 1)"},
+    {"--fit", "W[xH]", "shrink the picture as little as makes it at most W pixels wide (and H high)"},
 };
 
 constexpr delvora::ProgramHelp kHelp = {
-    "mappreview", "<grid file> [<tile atlas>] <out.png> [--scale N]",
-    "Draws a whole map into a PNG picture through the game's own map drawing, offscreen.\n"
+    "mappreview", "<map> [<tile atlas>] <out.png> [--scale N | --fit W[xH]]",
+    "Draws a whole map into a PNG (or, named .jpg, a JPEG) picture through the game's own map drawing,\n"
+    "offscreen. The map is a grid file (.grid) or a map description, compiled as the game compiles it.\n"
     "Without a tile atlas it uses the game's own data/tiles.png.",
     kOptions, 3};
 
 struct Options {
   std::string grid, atlas, out;
   int scale = 1;
+  int fitWidth = 0, fitHeight = 0;  // 0: no bound
+  pngfile::Format format = pngfile::Format::kPng;
 };
 
 // The tile atlas of the game this program belongs to, found as the game finds its own data.
@@ -73,12 +82,33 @@ int ParseScale(const std::string& text) {
   return value;
 }
 
+// "W" or "WxH", each a whole number of pixels.
+void ParseFit(const std::string& text, Options& options) {
+  const Failure bad{"--fit takes W or WxH, whole numbers of pixels from 1 to " + std::to_string(kMaxFitSide) +
+                    ", not \"" + text + "\""};
+  const char* const end = text.data() + text.size();
+  auto side = [end, &bad](const char* from, int& value) {
+    auto [stop, error] = std::from_chars(from, end, value);
+    if (error != std::errc() || value < 1 || value > kMaxFitSide) throw bad;
+    return stop;
+  };
+  const char* stop = side(text.data(), options.fitWidth);
+  if (stop != end && *stop == 'x') stop = side(stop + 1, options.fitHeight);
+  if (stop != end) throw bad;
+}
+
 Options ParseArguments(const delvora::CommandLine& line) {
   Options options;
+  if (line.Has("--scale") && line.Has("--fit")) throw Failure{"--scale and --fit cannot be used together"};
   if (line.Has("--scale")) {
     const std::optional<std::string> scale = line.Value("--scale");
     if (!scale) throw Failure{"--scale needs a number"};
     options.scale = ParseScale(*scale);
+  }
+  if (line.Has("--fit")) {
+    const std::optional<std::string> fit = line.Value("--fit");
+    if (!fit) throw Failure{"--fit needs a size, W or WxH"};
+    ParseFit(*fit, options);
   }
   std::vector<std::string> files = line.operands;
   if (files.size() == 2) files.insert(files.begin() + 1, DefaultAtlas());
@@ -89,13 +119,25 @@ Options ParseArguments(const delvora::CommandLine& line) {
   options.atlas = files[1];
   options.out = files[2];
   if (SameFile(options.atlas, options.out)) throw Failure{"the picture " + options.out + " is the tile atlas"};
+  const std::optional<pngfile::Format> format = pngfile::FormatOf(options.out);
+  if (!format) {
+    throw Failure{"cannot write " + options.out + ": the picture's name must end in .png or .jpg, not \"" +
+                  std::filesystem::path(options.out).extension().string() + "\""};
+  }
+  options.format = *format;
   return options;
 }
+
+bool IsGridFile(const std::string& path) { return path.size() >= 5 && path.compare(path.size() - 5, 5, ".grid") == 0; }
 
 // The grid's size from its header, checked before the game's loader allocates the cells.
 void ReadGridSize(const std::string& path, int& width, int& height) {
   std::ifstream in(path, std::ios::binary);
   unsigned char header[4] = {};
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0) {
+    throw Failure{"the grid file is empty: gridwright leaves it so after an error"};
+  }
   if (!in.read(reinterpret_cast<char*>(header), sizeof header)) throw Failure{"cannot read the grid file " + path};
   width = header[0] | header[1] << 8;
   height = header[2] | header[3] << 8;
@@ -160,36 +202,63 @@ void AddFrame(Picture& picture, const std::vector<std::uint32_t>& frame, int fra
   }
 }
 
-Picture Draw(const Options& options, int gridWidth, int gridHeight) {
-  const int mapWidth = gridWidth * kCell, mapHeight = gridHeight * kCell;
-  // Frames are a whole number of output pixels across, and even, so each frame's centre is exact.
-  const int frameLimit = kMaxFrame / (2 * options.scale) * 2 * options.scale;
-  const int frameWidth = std::min(mapWidth, frameLimit), frameHeight = std::min(mapHeight, frameLimit);
+// Reads the map as the game reads one named on its command line; the engine need not be initiated.
+void LoadMap(const Options& options, GMap& map) {
+  const std::string absolute = std::filesystem::absolute(options.grid).string();
+  try {
+    GMapSource::Argument(options.grid, absolute).Load(map, nullptr);
+    map.PlaceObjects();
+  } catch (const GException& e) {
+    if (IsGridFile(options.grid)) throw Failure{ExceptionText(e) + " (" + options.grid + ")"};
+    // The compiler's message, as gridwright and the game show it.
+    throw Failure{ExceptionText(e), true};
+  }
+  if (map.GetWidth() == 0 || map.GetHeight() == 0) throw Failure{"the map " + options.grid + " has no cells"};
+}
 
-  hgeSdl_UseOffscreen(true);
-  hgeSdl_UseLogFile(false);
-  GCore core;
-  HGE* hge = core.GetHGE();
-  hge->System_SetState(HGE_SCREENWIDTH, frameWidth);
-  hge->System_SetState(HGE_SCREENHEIGHT, frameHeight);
-  if (!hge->System_Initiate()) throw Failure{std::string("cannot draw offscreen: ") + hge->System_GetErrorMessage()};
-  core.mapTexture = AtlasFromDataDirectory(options.atlas);
-  GMap map;
+// The shrinking: --scale's, or the least that makes the picture fit --fit's size; refused when the
+// picture would be too large.
+int ChooseScale(const Options& options, int gridWidth, int gridHeight) {
+  const std::uint64_t width = std::uint64_t(gridWidth) * kCell, height = std::uint64_t(gridHeight) * kCell;
+  std::uint64_t scale = static_cast<std::uint64_t>(options.scale);
+  if (options.fitWidth > 0) scale = std::max<std::uint64_t>(1, (width + options.fitWidth - 1) / options.fitWidth);
+  if (options.fitHeight > 0) scale = std::max(scale, (height + options.fitHeight - 1) / options.fitHeight);
+  const std::string map = "a " + std::to_string(gridWidth) + " x " + std::to_string(gridHeight) + " map";
+  if (scale > kMaxScale) {
+    throw Failure{map + " does not fit in " + std::to_string(options.fitWidth) +
+                  (options.fitHeight > 0 ? "x" + std::to_string(options.fitHeight) : "") + " pixels even shrunk " +
+                  std::to_string(kMaxScale) + " times"};
+  }
+  if (width / scale * (height / scale) > kMaxPicturePixels) {
+    throw Failure{map + " is too large a picture at this scale; shrink it with a larger --scale"};
+  }
+  return static_cast<int>(scale);
+}
+
+void LoadTexture(GCore& core, GMap& map, const std::string& atlas) {
+  core.mapTexture = AtlasFromDataDirectory(atlas);
   try {
     map.LoadTexture();
   } catch (const GException& e) {
-    throw Failure{ExceptionText(e) + " " + options.atlas};
+    throw Failure{ExceptionText(e) + " " + atlas};
   }
-  try {
-    map.LoadGrid(std::filesystem::absolute(options.grid).string());
-    map.PlaceObjects();
-  } catch (const GException& e) {
-    throw Failure{ExceptionText(e) + " (" + options.grid + ")"};
-  }
+}
+
+// Draws the map with the atlas, frame by frame, into one picture shrunk scale times.
+Picture Draw(GCore& core, GMap& map, const std::string& atlas, int scale) {
+  HGE* hge = core.GetHGE();
+  const int mapWidth = static_cast<int>(map.GetWidth()) * kCell, mapHeight = static_cast<int>(map.GetHeight()) * kCell;
+  // Frames are a whole number of output pixels across, and even, so each frame's centre is exact.
+  const int frameLimit = kMaxFrame / (2 * scale) * 2 * scale;
+  const int frameWidth = std::min(mapWidth, frameLimit), frameHeight = std::min(mapHeight, frameLimit);
+  hge->System_SetState(HGE_SCREENWIDTH, frameWidth);
+  hge->System_SetState(HGE_SCREENHEIGHT, frameHeight);
+  if (!hge->System_Initiate()) throw Failure{std::string("cannot draw offscreen: ") + hge->System_GetErrorMessage()};
+  LoadTexture(core, map, atlas);
 
   Picture picture;
-  picture.width = (mapWidth + options.scale - 1) / options.scale;
-  picture.height = (mapHeight + options.scale - 1) / options.scale;
+  picture.width = (mapWidth + scale - 1) / scale;
+  picture.height = (mapHeight + scale - 1) / scale;
   picture.rgba.assign(static_cast<std::size_t>(picture.width) * picture.height * 4, 0);
   std::vector<std::uint32_t> frame;
   for (int top = 0; top < mapHeight; top += frameHeight) {
@@ -199,24 +268,29 @@ Picture Draw(const Options& options, int gridWidth, int gridHeight) {
       hge->Gfx_EndScene();
       int width = 0, height = 0;
       if (!hgeSdl_FramePixels(frame, width, height)) throw Failure{"cannot read the drawn frame"};
-      AddFrame(picture, frame, width, left, top, mapWidth, mapHeight, options.scale);
+      AddFrame(picture, frame, width, left, top, mapWidth, mapHeight, scale);
     }
   }
   return picture;
 }
 
 void Preview(const Options& options) {
-  int gridWidth = 0, gridHeight = 0;
-  ReadGridSize(options.grid, gridWidth, gridHeight);
-  const std::uint64_t pixels = std::uint64_t(gridWidth) * kCell / options.scale * gridHeight * kCell / options.scale;
-  if (pixels > kMaxPicturePixels) {
-    throw Failure{"a " + std::to_string(gridWidth) + " x " + std::to_string(gridHeight) +
-                  " map is too large a picture at this scale; shrink it with a larger --scale"};
+  // A grid's size is checked before its cells are allocated; a description's once it is compiled.
+  if (IsGridFile(options.grid)) {
+    int gridWidth = 0, gridHeight = 0;
+    ReadGridSize(options.grid, gridWidth, gridHeight);
+    ChooseScale(options, gridWidth, gridHeight);
   }
   CheckAtlas(options.atlas);
-  const Picture picture = Draw(options, gridWidth, gridHeight);
+  hgeSdl_UseOffscreen(true);
+  hgeSdl_UseLogFile(false);
+  GCore core;
+  GMap map;
+  LoadMap(options, map);
+  const int scale = ChooseScale(options, static_cast<int>(map.GetWidth()), static_cast<int>(map.GetHeight()));
+  const Picture picture = Draw(core, map, options.atlas, scale);
   std::string error;
-  if (!pngfile::SaveRgba(options.out, picture.rgba.data(), picture.width, picture.height, error)) {
+  if (!pngfile::SaveRgba(options.out, picture.rgba.data(), picture.width, picture.height, error, options.format)) {
     throw Failure{"cannot write " + options.out + ": " + error};
   }
 }
@@ -229,7 +303,7 @@ int main(int argc, char** argv) {
   try {
     Preview(ParseArguments(line));
   } catch (const Failure& failure) {
-    std::fprintf(stderr, "ERROR: %s\n", failure.text.c_str());
+    std::fprintf(stderr, "%s%s\n", failure.whole ? "" : "ERROR: ", failure.text.c_str());
     return 1;
   }
   return 0;

@@ -22,7 +22,7 @@ class BitmapNames final : public hgeFontFileVisitor {
 };
 
 // Only a file on disk is watched: one the engine serves otherwise (or that was missing at start) is not
-// being painted, and a watch of a folder that is not there would ask the system at every poll.
+// being painted, and each watch keeps a thread of its own.
 void Watch(std::vector<std::unique_ptr<GFileWatch>>& watches, const std::string& name) {
   const std::string path = delvora::ProgramPath(name);
   std::error_code error;
@@ -31,10 +31,25 @@ void Watch(std::vector<std::unique_ptr<GFileWatch>>& watches, const std::string&
 
 }  // namespace
 
-bool GArtWatch::Piece::Changed() {
-  bool changed = false;
-  for (const auto& watch : watches) changed = watch->Changed() || changed;
-  return changed;
+bool GArtWatch::Piece::Due(float dt, float heldOpenQuiet) {
+  bool written = false, writing = false;
+  for (const auto& watch : watches) {
+    const GFileWatch::Changes changes = watch->Take();
+    written = written || changes.written;
+    writing = writing || changes.writing;
+  }
+  if (written) {
+    writerActive = false;
+    return true;
+  }
+  if (writing) {
+    writerActive = true;
+    quietFor = 0.0f;
+  } else if (writerActive && (quietFor += dt) >= heldOpenQuiet) {
+    writerActive = false;
+    return true;
+  }
+  return false;
 }
 
 GArtWatch::GArtWatch(HGE* hge, const std::string& atlas, const std::string& font) : hge(hge), fontName(font) {
@@ -56,22 +71,12 @@ void GArtWatch::WatchFont() {
 }
 
 void GArtWatch::Update(float dt, GMap& map, hgeFont*& font) {
-  sincePoll += dt;
-  if (sincePoll < pollInterval) return;
-  sincePoll = 0.0f;
-  // A change counts once a whole interval has passed without another, as for the map.
-  if (atlasPiece.Changed()) {
-    atlasPiece.pending = true;
-  } else if (atlasPiece.pending) {
-    atlasPiece.pending = false;
+  if (atlasPiece.Due(dt, heldOpenQuiet)) {
     ++reloads;
     atlasPiece.error.clear();
     if (!map.ReloadTexture(atlasPiece.error)) hge->System_Log("%s; the atlas in use stays", atlasPiece.error.c_str());
   }
-  if (fontPiece.Changed()) {
-    fontPiece.pending = true;
-  } else if (fontPiece.pending) {
-    fontPiece.pending = false;
+  if (fontPiece.Due(dt, heldOpenQuiet)) {
     ++reloads;
     ReloadFont(font);
   }

@@ -12,9 +12,10 @@
 class GMap;
 class hgeFont;
 
-// Watches the atlas file and the font's description and pictures, those on disk at start. Once a change has settled (a poll
-// interval without another), the atlas is loaded into the map again or a new font made; one that
-// cannot be loaded leaves the one in use and is shown as an error line until a save loads.
+// Watches the atlas file and the font's description and pictures, those on disk at start, as the map is
+// watched: a file a writer closed or renamed into place is loaded at once, one modified and not closed
+// once heldOpenQuiet seconds pass without a change. The atlas is loaded into the map again, or a new font
+// made; one that cannot be loaded leaves the one in use and is shown as an error line until a save loads.
 class GArtWatch {
  public:
   // atlas and font are the names the game loads them by ("data\tiles.png", "data\font1.fnt").
@@ -27,15 +28,17 @@ class GArtWatch {
   // Loads of the atlas or the font done so far, loaded or failed.
   std::uint64_t ReloadsDone() const { return reloads; }
 
-  float pollInterval = 0.1f;
+  float heldOpenQuiet = 1.0f;
 
  private:
-  // One watched piece: its files, and whether a change waits to settle.
+  // One watched piece: its files, a writer still at work on them, and what its last load said.
   struct Piece {
     std::vector<std::unique_ptr<GFileWatch>> watches;
-    bool pending = false;
+    bool writerActive = false;
+    float quietFor = 0.0f;
     std::string error;
-    bool Changed();
+    // Whether the piece is to be loaded again in this frame.
+    bool Due(float dt, float heldOpenQuiet);
   };
 
   void WatchFont();
@@ -45,6 +48,5 @@ class GArtWatch {
   std::string fontName;
   Piece atlasPiece;
   Piece fontPiece;
-  float sincePoll = 0.0f;
   std::uint64_t reloads = 0;
 };

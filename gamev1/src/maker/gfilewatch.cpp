@@ -1,34 +1,71 @@
-// gfilewatch.cpp -- the file watch: inotify on the file's directory, or a comparison of time and size
+// gfilewatch.cpp -- the file watch: inotify on the directories along the path, or a comparison of status
 #include "gfilewatch.h"
 
-#include <filesystem>
-#include <system_error>
-
-#ifdef __linux__
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
-GFileWatch::GFileWatch(const std::string& path) : path(path) {
-  const std::filesystem::path file(path);
-  name = file.filename().string();
-  Restat();
-#ifdef __linux__
-  const std::string directory = file.has_parent_path() ? file.parent_path().string() : ".";
-  constexpr unsigned kChanges = IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
-  queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  wake = eventfd(0, EFD_CLOEXEC);
-  if (queue >= 0 && wake >= 0 && inotify_add_watch(queue, directory.c_str(), kChanges) >= 0) {
-    listening = true;
-    listener = std::thread([this] { Listen(); });
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What is asked of the directory that holds the file, and of an ancestor waiting for a missing directory.
+constexpr std::uint32_t kFileMask = IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE |
+                                    IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_MASK_ADD;
+constexpr std::uint32_t kDirectoryMask = IN_CREATE | IN_MOVED_TO | IN_MOVE_SELF | IN_DELETE_SELF | IN_MASK_ADD;
+// The watched directory itself went away or moved: the path must be looked up again.
+constexpr std::uint32_t kGone = IN_IGNORED | IN_MOVE_SELF | IN_DELETE_SELF | IN_UNMOUNT;
+constexpr std::uint32_t kWhole = IN_CLOSE_WRITE | IN_MOVED_TO;
+constexpr std::uint32_t kUnfinished = IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM;
+// How often the directories on the path are checked, and the file's status compared without a queue.
+constexpr auto kVerifyQueued = std::chrono::milliseconds(200);
+constexpr auto kVerifyStatus = std::chrono::milliseconds(100);
+constexpr int kMaxLinks = 40;
+
+std::string Parent(const fs::path& file) { return file.has_parent_path() ? file.parent_path().string() : "."; }
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The path, then the file each symbolic link leads to, in turn.
+std::vector<std::string> Chain(const std::string& path) {
+  std::vector<std::string> chain{path};
+  char target[PATH_MAX];
+  for (int links = 0; links < kMaxLinks; ++links) {
+    const ssize_t length = ::readlink(chain.back().c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) break;
+    const fs::path next(std::string(target, static_cast<std::size_t>(length)));
+    chain.push_back(next.is_absolute() ? next.string() : (fs::path(Parent(chain.back())) / next).string());
   }
-#endif
+  return chain;
+}
+
+std::string Identity(const std::string& path, bool follow) {
+  struct stat info {};
+  if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return "-";
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+}  // namespace
+
+GFileWatch::GFileWatch(const std::string& path, bool useQueue) : path(path) {
+  lastStatus = Structure() + FileStatus();
+  if (useQueue) queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  wake = eventfd(0, EFD_CLOEXEC);
+  if (queue >= 0) Arm();
+  if (wake >= 0) listener = std::thread([this] { Listen(); });
 }
 
 GFileWatch::~GFileWatch() {
-#ifdef __linux__
   if (listener.joinable()) {
     const std::uint64_t one = 1;
     (void)!write(wake, &one, sizeof one);
@@ -36,56 +73,129 @@ GFileWatch::~GFileWatch() {
   }
   if (queue >= 0) close(queue);
   if (wake >= 0) close(wake);
-#endif
 }
 
-bool GFileWatch::Changed() {
-  if (listening.load(std::memory_order_relaxed)) return changed.exchange(false, std::memory_order_relaxed);
-  return Restat() || changed.exchange(false, std::memory_order_relaxed);
-}
-
-// Waits for changes until woken to stop, or until the directory itself is gone.
-void GFileWatch::Listen() {
-#ifdef __linux__
-  pollfd waits[2] = {{queue, POLLIN, 0}, {wake, POLLIN, 0}};
-  while (listening.load(std::memory_order_relaxed)) {
-    if (poll(waits, 2, -1) < 0) continue;
-    if (waits[1].revents) return;
-    if (Drain()) changed.store(true, std::memory_order_relaxed);
+GFileWatch::Changes GFileWatch::Take() {
+  if (!listener.joinable()) {
+    Drain();
+    Verify();
   }
-#endif
+  Changes changes;
+  changes.written = written.exchange(false, std::memory_order_acq_rel);
+  changes.writing = writing.exchange(false, std::memory_order_acq_rel);
+  changes.attributes = attributes.exchange(false, std::memory_order_acq_rel);
+  return changes;
 }
 
-// Reads every queued event; only those naming the file count.
-bool GFileWatch::Drain() {
-  bool named = false;
-#ifdef __linux__
+// Waits for changes until woken to stop, and checks the path between them.
+void GFileWatch::Listen() {
+  pollfd waits[2] = {{queue, POLLIN, 0}, {wake, POLLIN, 0}};
+  const auto interval = queue >= 0 ? kVerifyQueued : kVerifyStatus;
+  auto next = std::chrono::steady_clock::now() + interval;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+    if (poll(waits, 2, static_cast<int>(std::max<long long>(0, left.count()))) < 0 && errno != EINTR) return;
+    if (waits[1].revents) return;
+    if (waits[0].revents) Drain();
+    if (std::chrono::steady_clock::now() >= next) {
+      Verify();
+      next = std::chrono::steady_clock::now() + interval;
+    }
+  }
+}
+
+// Watches the directory of every file on the chain, or, where it is missing, the nearest ancestor that
+// exists, for the name that leads towards it.
+void GFileWatch::Arm() {
+  for (const Watch& watch : watches) inotify_rm_watch(queue, watch.descriptor);
+  watches.clear();
+  chain = Chain(path);
+  for (const std::string& file : chain) {
+    fs::path directory = Parent(file);
+    std::string name = fs::path(file).filename().string();
+    bool holdsFile = true;
+    while (!IsDirectory(directory.string()) && directory != directory.parent_path() && directory.has_parent_path()) {
+      name = directory.filename().string();
+      directory = directory.parent_path();
+      holdsFile = false;
+    }
+    const int descriptor =
+        inotify_add_watch(queue, directory.c_str(), holdsFile ? kFileMask : (kDirectoryMask | IN_ONLYDIR));
+    if (descriptor >= 0) watches.push_back({descriptor, name, holdsFile});
+  }
+  armedStructure = Structure();
+}
+
+// Reads every queued event; only those naming the file, a link on the way or a missing directory count.
+void GFileWatch::Drain() {
+  if (queue < 0) return;
   alignas(inotify_event) char events[8192];
+  bool rearm = false;
   ssize_t got = 0;
   while ((got = read(queue, events, sizeof events)) > 0) {
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      if (event->len > 0 && name == event->name) named = true;
-      // The directory itself went away: nothing is left to watch, so times are compared instead.
-      if (event->mask & IN_IGNORED) {
-        listening.store(false, std::memory_order_relaxed);
-        return true;
+      if (event->mask & IN_Q_OVERFLOW) rearm = true;  // events were lost: look at everything again
+      for (const Watch& watch : watches) {
+        if (watch.descriptor != event->wd) continue;
+        if (event->len == 0 && (event->mask & kGone)) rearm = true;
+        if (event->len > 0 && watch.name == event->name) Handle(watch, event->mask, rearm);
       }
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
-#endif
-  return named;
+  // A link on the way may lead elsewhere now.
+  if (!rearm && Structure() == armedStructure) return;
+  Arm();
+  writing.store(false, std::memory_order_release);
+  written.store(true, std::memory_order_release);
 }
 
-// Only the frame thread calls this, and only once the listening thread has stopped or never ran.
-bool GFileWatch::Restat() {
-  std::error_code error;
-  const auto time = std::filesystem::last_write_time(path, error);
-  const std::int64_t newStamp = error ? 0 : time.time_since_epoch().count();
-  const std::uintmax_t newSize = error ? 0 : std::filesystem::file_size(path, error);
-  const bool differs = newStamp != stamp || newSize != size;
-  stamp = newStamp;
-  size = error ? 0 : newSize;
-  return differs;
+void GFileWatch::Handle(const Watch& watch, std::uint32_t mask, bool& rearm) {
+  if (!watch.holdsFile) {
+    rearm = true;  // a directory on the way is there again
+    return;
+  }
+  if (mask & kWhole) {
+    writing.store(false, std::memory_order_release);
+    written.store(true, std::memory_order_release);
+  } else if (mask & kUnfinished) {
+    writing.store(true, std::memory_order_release);
+  }
+  if (mask & IN_ATTRIB) attributes.store(true, std::memory_order_release);
+}
+
+// With a queue: the directories and links on the path must still be the ones watched. Without one: a
+// change of the file's status counts once it has held for one look, as a writer may not be done.
+void GFileWatch::Verify() {
+  if (queue >= 0) {
+    if (Structure() == armedStructure) return;
+    Arm();
+    writing.store(false, std::memory_order_release);
+    written.store(true, std::memory_order_release);
+    return;
+  }
+  const std::string status = Structure() + FileStatus();
+  if (status != lastStatus) {
+    lastStatus = status;
+    statusSettling = true;
+  } else if (statusSettling) {
+    statusSettling = false;
+    written.store(true, std::memory_order_release);
+  }
+}
+
+// The chain of links and the directory each of its files lies in, as text that changes when either does.
+std::string GFileWatch::Structure() const {
+  std::string text;
+  for (const std::string& file : Chain(path)) text += file + "\n" + Identity(Parent(file), true) + "\n";
+  return text;
+}
+
+std::string GFileWatch::FileStatus() const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return "-";
+  return Identity(path, true) + " " + std::to_string(info.st_size) + " " + std::to_string(info.st_mode) + " " +
+         std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+         std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
 }

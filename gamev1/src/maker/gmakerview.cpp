@@ -14,6 +14,8 @@ constexpr int kKeyF2 = 0x71, kKeyF3 = 0x72;
 constexpr int kKeyMinus = 0xBD, kKeyEquals = 0xBB, kKeypadMinus = 0x6D, kKeypadPlus = 0x6B;
 // Below this many pixels a cell, the map is drawn from its overview picture.
 constexpr float kOverviewBelow = 8.0f;
+// The deepest level while exploring: 8 pixels a cell, the smallest drawn cell by cell.
+constexpr int kExploringDeepest = 3;
 
 constexpr std::uint32_t kWarningColor = 0xFFFFE040;
 constexpr std::uint32_t kErrorColor = 0xFFFF4040;
@@ -41,7 +43,7 @@ GViewAxis GMakerView::Rows(const GMap& map, float centerY) const {
           centerY};
 }
 
-void GMakerView::Update(GMap& map, float* centerX, float* centerY) {
+void GMakerView::Update(GMap& map, float* centerX, float* centerY, bool exploring) {
   FollowLoop();
   if (hge->Input_KeyDown(kKeyF2)) overlay = !overlay;
   if (hge->Input_KeyDown(kKeyF3) && !marks.Empty()) {
@@ -49,15 +51,16 @@ void GMakerView::Update(GMap& map, float* centerX, float* centerY) {
     *centerX = static_cast<float>(first.x) + 0.5f;
     *centerY = static_cast<float>(first.y) + 0.5f;
   }
-  ZoomKeys(map, centerX, centerY);
+  ZoomKeys(map, centerX, centerY, exploring ? kExploringDeepest : -1);
   map.SetViewCellSize(zoom.CellPixels());
 }
 
 // The keys keep the map point in the middle of the screen where it is (the centre, on a map larger than
 // the screen); the wheel keeps the point under the pointer.
-void GMakerView::ZoomKeys(GMap& map, float* centerX, float* centerY) {
+void GMakerView::ZoomKeys(GMap& map, float* centerX, float* centerY, int limit) {
   const GViewAxis columns = Columns(map, *centerX), rows = Rows(map, *centerY);
-  const int deepest = GZoom::DeepestLevel(map.GetWidth(), map.GetHeight(), columns.screen, rows.screen);
+  int deepest = GZoom::DeepestLevel(map.GetWidth(), map.GetHeight(), columns.screen, rows.screen);
+  if (limit >= 0 && deepest > limit) deepest = limit;
   if (zoom.Level() > deepest) zoom.SetLevel(deepest, deepest);
   const int keySteps = hge->Input_KeyDown(HGEK_0) ? zoom.Level() : KeySteps(hge);
   if (keySteps != 0) {
@@ -81,24 +84,25 @@ void GMakerView::FollowLoop() {
   }
 }
 
-void GMakerView::DrawMap(GMap& map, hgeFont* font, float centerX, float centerY) {
+void GMakerView::DrawMap(GMap& map, hgeFont* font, float centerX, float centerY, const GCellMask* mask) {
   const GViewAxis columns = Columns(map, centerX), rows = Rows(map, centerY);
-  if (zoom.CellPixels() < kOverviewBelow && overview.Ready())
+  if (!mask && zoom.CellPixels() < kOverviewBelow && overview.Ready())
     overview.Draw(columns, rows);
   else
-    map.Render(centerX, centerY);
+    map.Render(centerX, centerY, mask);
   if (overlay) grid.DrawGrid(font, columns, rows, kTextRight, kThirdLine + 20.0f);
   marks.Draw(hge, columns, rows);
 }
 
-void GMakerView::DrawText(hgeFont* font, const GMap* map, const GArtWatch* art, float centerX, float centerY) {
-  float top = kThirdLine;
-  if (overlay && font && map) {
-    float px = 0.0f, py = 0.0f;
-    hge->Input_GetMousePos(&px, &py);
-    grid.DrawCellLine(*font, 10, kThirdLine, *map, Columns(*map, centerX), Rows(*map, centerY), px, py);
-    top += 20.0f;
-  }
+float GMakerView::DrawCellLine(hgeFont* font, const GMap* map, float centerX, float centerY, float top) {
+  if (!overlay || !font || !map) return top;
+  float px = 0.0f, py = 0.0f;
+  hge->Input_GetMousePos(&px, &py);
+  grid.DrawCellLine(*font, 10, top, *map, Columns(*map, centerX), Rows(*map, centerY), px, py);
+  return top + 20.0f;
+}
+
+void GMakerView::DrawText(hgeFont* font, const GArtWatch* art, float top) {
   const float bandEnd = loop.Draw(font, top);
   top = DrawArtError(font, art, bandEnd > top ? bandEnd + 8.0f : top);
   DrawWarnings(font, top);

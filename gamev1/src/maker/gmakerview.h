@@ -11,6 +11,7 @@
 #include "hge.h"
 
 class GArtWatch;
+struct GCellMask;
 class GMap;
 class GMapLoop;
 class hgeFont;
@@ -25,10 +26,14 @@ class GMakerView {
  public:
   GMakerView(HGE* hge, GMapLoop& loop) : hge(hge), loop(loop), overview(hge), grid(hge) {}
 
-  void Update(GMap& map, float* centerX, float* centerY);
-  void DrawMap(GMap& map, hgeFont* font, float centerX, float centerY);
-  // The overlay's line, the failed load's error band, the art's error line and the warnings.
-  void DrawText(hgeFont* font, const GMap* map, const GArtWatch* art, float centerX, float centerY);
+  // While exploring, the zoom goes no further out than the cells can be drawn one by one under the fog.
+  void Update(GMap& map, float* centerX, float* centerY, bool exploring = false);
+  // With a mask (the explorer's fog), only the cells it shows are drawn, never the overview picture.
+  void DrawMap(GMap& map, hgeFont* font, float centerX, float centerY, const GCellMask* mask = nullptr);
+  // The overlay's cell line at `top` when the overlay is shown; returns where the next line may go.
+  float DrawCellLine(hgeFont* font, const GMap* map, float centerX, float centerY, float top);
+  // From `top` down: the failed load's error band, the art's error line and the warnings.
+  void DrawText(hgeFont* font, const GArtWatch* art, float top);
 
   bool OverlayShown() const { return overlay; }
   void ShowOverlay(bool shown) { overlay = shown; }
@@ -43,7 +48,7 @@ class GMakerView {
  private:
   GViewAxis Columns(const GMap& map, float centerX) const;
   GViewAxis Rows(const GMap& map, float centerY) const;
-  void ZoomKeys(GMap& map, float* centerX, float* centerY);
+  void ZoomKeys(GMap& map, float* centerX, float* centerY, int limit);
   void FollowLoop();
   void DrawWarnings(hgeFont* font, float top) const;
   float DrawArtError(hgeFont* font, const GArtWatch* art, float top) const;

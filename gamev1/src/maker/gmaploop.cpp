@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "gdraw.h"
+#include "gfilestamp.h"
 #include "hge.h"
 #include "hgefont.h"
 
@@ -42,29 +43,49 @@ void GMapLoop::Begin(const std::string& mapGrid) {
   StartLoad();
 }
 
-void GMapLoop::StartLoad() {
+void GMapLoop::StartLoad(bool heldOpen) {
   done = false;
   progress.percent = 0;
   progress.cancel = false;
   failure.reset();
+  unsettled = Unsettled::kNo;
   overviewLimit = hge ? std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(hge->Texture_GetMaxSize(), 0)),
                                                 kOverviewSide)
                       : 0;
-  worker = std::thread([this] {
-    // The grid swapped out last is loaded into again: an edit of the same size then reuses its cells.
-    std::unique_ptr<GMap> map = retired ? std::move(retired) : std::make_unique<GMap>();
-    try {
-      loadedWarnings.clear();
-      source->Load(*map, &progress, &loadedWarnings);
-      loadedOverview = GMakeOverview(*map, overviewLimit);
-      loaded = std::move(map);
-    } catch (const GException& e) {
-      failure = e;
-    } catch (const std::exception& e) {
-      failure.emplace(e.what());
-    }
-    done.store(true, std::memory_order_release);
-  });
+  worker = std::thread([this, heldOpen] { LoadInWorker(heldOpen); });
+}
+
+// Loads the file once, and judges whether what was read is the whole file: its size and time the same
+// after the read as before it, and a description held open by a writer ending at a line end. A load
+// kept also brings its warnings and the overview picture of its map.
+void GMapLoop::LoadInWorker(bool heldOpen) {
+  const std::string disk = source->DiskPath();
+  const GFileStamp before = GFileStamp::Of(disk);
+  // The grid swapped out last is loaded into again: an edit of the same size then reuses its cells.
+  std::unique_ptr<GMap> map = retired ? std::move(retired) : std::make_unique<GMap>();
+  loadedWarnings.clear();
+  try {
+    source->Load(*map, &progress, &loadedWarnings);
+    loaded = std::move(map);
+  } catch (const GException& e) {
+    failure = e;
+  } catch (const std::exception& e) {
+    failure.emplace(e.what());
+  }
+  if (!progress.cancel.load(std::memory_order_relaxed) && GFileStamp::Of(disk) != before)
+    unsettled = Unsettled::kChanged;
+  else if (heldOpen && loaded && source->IsDescription() && !GEndsWithLineEnd(disk))
+    unsettled = Unsettled::kUnfinished;
+  if (unsettled != Unsettled::kNo && loaded) {
+    retired = std::move(loaded);
+    failure.reset();
+  } else if (unsettled != Unsettled::kNo) {
+    failure.reset();
+    retired = std::move(map);
+  } else if (loaded && !progress.cancel.load(std::memory_order_relaxed)) {
+    loadedOverview = GMakeOverview(*loaded, overviewLimit);
+  }
+  done.store(true, std::memory_order_release);
 }
 
 bool GMapLoop::WaitFor(double seconds) const {
@@ -77,20 +98,26 @@ bool GMapLoop::WaitFor(double seconds) const {
 }
 
 bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const std::function<bool()>& quit) {
-  if (!WaitFor(loadingScreenAfter)) {
-    loadingFont = font();
-    quitRequested = quit;
-    if (!RunLoadingScreen()) {
-      Stop();
-      return false;
+  for (;;) {
+    if (!WaitFor(loadingScreenAfter)) {
+      if (!loadingFont) loadingFont = font();
+      quitRequested = quit;
+      if (!RunLoadingScreen()) {
+        Stop();
+        return false;
+      }
     }
+    worker.join();
+    if (unsettled != Unsettled::kChanged) break;
+    StartLoad();  // the file changed while it was read: read it again
   }
-  worker.join();
   // Only a file that is there can be mended while the game waits.
   std::error_code missing;
   if (failure && !(Given() && std::filesystem::is_regular_file(source->DiskPath(), missing))) {
     const GException thrown = *failure;
     failure.reset();
+    // The exception's text says what failed; this line says which file and what is wrong with it.
+    if (const std::string explained = source->Explain(); hge && !explained.empty()) hge->System_Log("%s", explained.c_str());
     throw thrown;
   }
   Take(map);
@@ -110,9 +137,11 @@ void GMapLoop::MakeEmptyMap(GMap& map) {
   }
 }
 
+// A whole load: its map swapped in with its warnings and overview, or its failure kept as the error.
 void GMapLoop::Take(GMap& map) {
   warnings.clear();
   if (loaded) {
+    LogOddity(*loaded);
     map.SwapGrid(*loaded);
     retired = std::move(loaded);
     error.clear();
@@ -174,35 +203,66 @@ void GMapLoop::DrawLoading() const {
 
 void GMapLoop::Update(GMap& map, float dt) {
   if (!source) return;
-  if (worker.joinable() && done.load(std::memory_order_acquire)) {
-    worker.join();
-    ++reloadsDone;
+  TakeLoad(map);
+  TakeChanges(dt);
+  if (loadWanted && !worker.joinable()) {
+    loadWanted = false;
+    StartLoad(loadHeldOpen);
+  }
+}
+
+// A finished load: swapped in, kept as the error to show, or dropped.
+void GMapLoop::TakeLoad(GMap& map) {
+  if (!worker.joinable() || !done.load(std::memory_order_acquire)) return;
+  worker.join();
+  ++reloadsDone;
+  if (unsettled == Unsettled::kChanged) {
+    // A writer is at work: its close, or a quiet second, brings the next load.
+    writerActive = true;
+    quietFor = 0.0f;
+  } else if (unsettled == Unsettled::kUnfinished) {
+    // Nothing more to do until the writer changes the file again.
+  } else {
     Take(map);
   }
-  sincePoll += dt;
-  if (sincePoll < pollInterval) return;
-  sincePoll = 0.0f;
-  // A change counts once a whole interval has passed without another, so that a file still being
-  // written is not read half-way.
-  if (watch->Changed()) {
-    changePending = true;
-  } else if (changePending && !worker.joinable()) {
-    changePending = false;
-    StartLoad();
+}
+
+void GMapLoop::TakeChanges(float dt) {
+  const GFileWatch::Changes changes = watch->Take();
+  if (changes.written || (changes.attributes && !error.empty())) {
+    loadWanted = true;
+    loadHeldOpen = false;
+    writerActive = false;
   }
+  if (changes.writing) {
+    writerActive = true;
+    quietFor = 0.0f;
+  } else if (writerActive && (quietFor += dt) >= heldOpenQuiet) {
+    writerActive = false;
+    loadWanted = true;
+    // Without a change queue, a close cannot be seen: no file counts as held then.
+    loadHeldOpen = watch->Queued();
+  }
+}
+
+void GMapLoop::LogOddity(const GMap& map) const {
+  const std::string line = source->Oddity(map);
+  if (!line.empty() && hge) hge->System_Log("%s", line.c_str());
 }
 
 float GMapLoop::Draw(hgeFont* font, float top) const {
   if (error.empty() || !font) return top;
   const float width = ScreenWidth();
   const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
-  GFillRect(hge, 0.0f, top - 4.0f, width, top + 3.0f * lineHeight + 4.0f, kBandColor);
+  // Notes that explain the error need room of their own below it.
+  const float lines = error.find('\n') == std::string::npos ? 3.0f : 7.0f;
+  GFillRect(hge, 0.0f, top - 4.0f, width, top + lines * lineHeight + 4.0f, kBandColor);
   const std::uint32_t color = font->GetColor();
   font->SetColor(kErrorColor);
-  font->printfb(kTextLeft, top, width - 2.0f * kTextLeft, 3.0f * lineHeight, HGETEXT_LEFT | HGETEXT_TOP, "%s",
+  font->printfb(kTextLeft, top, width - 2.0f * kTextLeft, lines * lineHeight, HGETEXT_LEFT | HGETEXT_TOP, "%s",
                 error.c_str());
   font->SetColor(color);
-  return top + 3.0f * lineHeight + 4.0f;
+  return top + lines * lineHeight + 4.0f;
 }
 
 float GMapLoop::ScreenWidth() const { return static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH)); }

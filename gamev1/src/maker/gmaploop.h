@@ -46,8 +46,12 @@ class GMapLoop {
   // Ends a load under way, at its next block of cells.
   void Stop();
 
-  // Once a frame: looks at the file a few times a second, starts a reload once a change has settled,
-  // and swaps a finished one into map. A failed reload is logged and kept to be shown.
+  // Once a frame: takes the watch's news, starts a reload as soon as the file is whole, and swaps a
+  // finished one into map. A file a writer closed or renamed into place is whole at once; one modified
+  // and not closed once heldOpenQuiet seconds pass without a change. After a failed load a change of
+  // the file's permissions is a reload too. A failed reload is logged and kept to be shown; a reload that
+  // saw the file change while reading it, or a description still held open that ends inside a line, is
+  // dropped without a word and the old map stays.
   void Update(GMap& map, float dt);
   // Draws the failed reload's message, if there is one, in a band from top down (below the text
   // lines). Returns where the band ends, or top when there is none.
@@ -72,11 +76,19 @@ class GMapLoop {
   std::uint64_t ReloadsDone() const { return reloadsDone; }
 
   double loadingScreenAfter = 0.25;
-  float pollInterval = 0.1f;
+  float heldOpenQuiet = 1.0f;
 
  private:
-  void StartLoad();
-  // Takes the finished load's map into map, or its failure as the error shown.
+  // Why a load was dropped: the file changed while it was read, or a writer may still hold a
+  // description that ends inside a line.
+  enum class Unsettled { kNo, kChanged, kUnfinished };
+
+  void StartLoad(bool heldOpen = false);
+  void LoadInWorker(bool heldOpen);
+  void TakeLoad(GMap& map);
+  void TakeChanges(float dt);
+  void LogOddity(const GMap& map) const;
+  // Takes the whole load's map into map, or its failure as the error shown.
   void Take(GMap& map);
   void MakeEmptyMap(GMap& map);
   bool WaitFor(double seconds) const;
@@ -98,6 +110,7 @@ class GMapLoop {
   GLoadProgress progress;
   std::unique_ptr<GMap> loaded;
   std::optional<GException> failure;
+  Unsettled unsettled = Unsettled::kNo;
   std::vector<std::string> loadedWarnings;
   GOverviewPixels loadedOverview;
   std::uint32_t overviewLimit = 0;  // read from the engine on the frame loop's thread
@@ -106,8 +119,10 @@ class GMapLoop {
   std::unique_ptr<GMap> retired;
 
   std::uint64_t reloadsDone = 0;
-  float sincePoll = 0.0f;
-  bool changePending = false;
+  bool loadWanted = false;    // the file is whole: load it once no load is under way
+  bool loadHeldOpen = false;  // ... though its writer may still hold it
+  bool writerActive = false;  // modified and not closed yet
+  float quietFor = 0.0f;      // seconds since the last modification of a writer still active
   std::string error;
   std::vector<std::string> warnings;
   GOverviewPixels overview;

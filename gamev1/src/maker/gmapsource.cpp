@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
-#include "compile_memory.h"
 #include "gexception.h"
 #include "gmap.h"
+#include "gmapcompile.h"
 #include "program_dir.h"
 #include "scan.h"
 
@@ -16,25 +17,6 @@ namespace {
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The whole file, read through the engine by its path rule, or the compiler's own message for a file it
-// could not open or read. As for a grid, anything but a regular file is refused at once.
-bool ReadDescription(const std::string& path, const std::string& name, std::string& bytes, std::string& error) {
-  const std::unique_ptr<hgeFile> file = GOpenFile(path);
-  if (!file) {
-    error = "ERROR: cannot open input file " + name;
-    return false;
-  }
-  bytes.reserve(static_cast<std::size_t>(file->Size()));
-  char block[1 << 16];
-  std::size_t got = 0;
-  while ((got = file->Read(block, sizeof block)) > 0) bytes.append(block, got);
-  if (file->Failed()) {
-    error = "ERROR: cannot read input file " + name + ": " + std::strerror(errno ? errno : EIO);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -57,20 +39,32 @@ GMapSource GMapSource::Argument(const std::string& given, const std::string& abs
 
 void GMapSource::Load(GMap& map, GLoadProgress* progress, std::vector<std::string>* warnings) const {
   if (description)
-    Compile(map, warnings);
+    Compile(map, progress, warnings);
   else
     map.LoadGrid(path, progress);
 }
 
-void GMapSource::Compile(GMap& map, std::vector<std::string>* warnings) const {
-  std::string bytes, error;
-  if (!ReadDescription(path, name, bytes, error)) throw GException(error.c_str());
-  const gridwright::CompiledGrid grid = gridwright::compileInMemory(bytes.data(), bytes.size(), name.c_str());
+// The compiler reads the file through the engine as it goes and writes the rows into the map's own cells,
+// so that playing a description costs its cells and little more. Like a grid, anything but a regular
+// file is refused at once. Asked for warnings, it compiles as --all-errors does; a description that fails
+// then is compiled again the plain way, whose first error and hints are what the game always shows.
+void GMapSource::Compile(GMap& map, GLoadProgress* progress, std::vector<std::string>* warnings) const {
+  gridwright::CompiledGrid grid;
+  for (const auto findings : {gridwright::Findings::kWithWarnings, gridwright::Findings::kFirstError}) {
+    if (findings == gridwright::Findings::kWithWarnings && !warnings) continue;
+    const std::unique_ptr<hgeFile> file = GOpenFile(path);
+    if (!file) throw GException(("ERROR: cannot open input file " + name).c_str());
+    GMapCells cells(map, progress);
+    grid = GCompileFile(*file, name, cells, findings);
+    if (grid.status == gridwright::kStopped) throw GException("Map compile cancelled");
+    if (grid.status == gridwright::kOk) break;
+  }
   if (grid.status != gridwright::kOk) {
     const std::string where = grid.line ? name + ":" + std::to_string(grid.line) + ": " : "";
-    throw GException((where + grid.message).c_str());
+    GException failure((where + grid.message).c_str());
+    failure.SetHints(grid.hints);
+    throw failure;
   }
-  map.LoadTiles(grid.width, grid.height, grid.cells.data());
   map.SetObjects(grid.objects);
   if (warnings) *warnings = grid.warnings;
 }
@@ -78,8 +72,35 @@ void GMapSource::Compile(GMap& map, std::vector<std::string>* warnings) const {
 std::string GMapSource::Describe(const GException& failure) const {
   std::string text = failure.GetText();
   text.erase(std::min(text.size(), text.find("\r\n")));
-  if (description) return text.compare(0, name.size() + 1, name + ":") == 0 ? text : name + ": " + text;
-  return name + ": " + text;
+  if (!description) return name + ": " + text;
+  if (text.compare(0, name.size() + 1, name + ":") != 0) text = name + ": " + text;
+  return failure.GetHints().empty() ? text : text + "\n" + failure.GetHints();
+}
+
+std::string GMapSource::Explain() const {
+  if (description) return "";
+  const std::unique_ptr<hgeFile> file = GOpenFile(path);
+  if (!file) return name + " cannot be opened: " + std::strerror(errno ? errno : ENOENT);
+  const std::uint64_t size = file->Size();
+  unsigned char header[4] = {};
+  if (size < sizeof header || file->Read(header, sizeof header) < sizeof header)
+    return name + " holds " + std::to_string(size) + " bytes, fewer than the 4 of a grid's size";
+  const std::uint64_t width = header[0] | header[1] << 8, height = header[2] | header[3] << 8;
+  const std::uint64_t whole = sizeof header + width * height;
+  const std::string holds = name + " holds " + std::to_string(size);
+  if (size < whole) return holds + " of " + std::to_string(whole) + " bytes";
+  const std::string grid = std::to_string(width) + " x " + std::to_string(height) + " grid";
+  if (size == whole) return holds + " bytes, a whole " + grid;
+  return holds + " bytes, a " + grid + " and " + std::to_string(size - whole) + " bytes after it";
+}
+
+std::string GMapSource::Oddity(const GMap& map) const {
+  const std::uint64_t extra = map.ExtraBytes();
+  if (extra == 0) return {};
+  if (map.GetWidth() == 0 && map.GetHeight() == 0)
+    return name + ": the header gives a 0 x 0 grid, yet " + std::to_string(extra) + " more bytes follow; the map is empty";
+  return name + ": the file holds " + std::to_string(extra) + " bytes more than its " + std::to_string(map.GetWidth()) +
+         " x " + std::to_string(map.GetHeight()) + " header says; they are ignored";
 }
 
 // Only the first line is read, as the compiler reads it.

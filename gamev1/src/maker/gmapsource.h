@@ -23,10 +23,18 @@ class GMapSource {
   // A description's warnings go to warnings when given, "NAME:LINE: warning: ..." each.
   void Load(GMap& map, GLoadProgress* progress, std::vector<std::string>* warnings = nullptr) const;
   // One line for a load that failed while the game ran: the start-up text without the last-error code,
-  // and for a grid after the file's name.
+  // and for a grid after the file's name; for a description the notes that explain it follow, a line each.
   std::string Describe(const GException& failure) const;
+  // The game.log line for a grid file that holds more bytes than its header says, as map loaded it; empty
+  // when there is nothing odd.
+  std::string Oddity(const GMap& map) const;
   // Where the file lies on disk, for watching it.
   std::string DiskPath() const;
+  // True for a description, compiled as it is read; false for a grid file.
+  bool IsDescription() const { return description; }
+  // For the log line before a start-up failure: the grid file as the player names it and what is wrong
+  // with it, as "data\x.grid holds 100 of 1048580 bytes". Empty for a description, whose messages name it.
+  std::string Explain() const;
   // The grid size a description's first line gives; false for a grid file, or when it gives none or
   // one larger than an empty map should be made for.
   bool DescribedSize(std::uint32_t& width, std::uint32_t& height) const;
@@ -34,7 +42,7 @@ class GMapSource {
   bool FromCommandLine() const { return fromCommandLine; }
 
  private:
-  void Compile(GMap& map, std::vector<std::string>* warnings) const;
+  void Compile(GMap& map, GLoadProgress* progress, std::vector<std::string>* warnings) const;
 
   std::string path;         // as the loader takes it
   std::string name;         // as the player wrote it

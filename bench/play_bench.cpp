@@ -1,0 +1,134 @@
+// play_bench.cpp -- playing a description: its peak memory against its cells, and an edit's way to the screen
+//
+// (b) The peak memory of playing an 8192 x 8192 description (compiled into the map, as the game plays a
+// description named on its command line), against what cannot be done without: its 8-byte cells and
+// the description's bytes. Target: at most 1.1.
+// (c) From the save of an edited 2048 x 2048 description (written and closed, as an editor saves) to the
+// end of the first frame that draws the edited map, with the game's frames paced at 60 per second on the
+// recording engine and the file on disk. A time, not a ratio: no baseline fits. Target: median at most
+// 50 ms, which holds up to one frame's wait (16.7 ms) and the compile, shown apart.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dense_description.h"
+#include "frame_timing.h"
+#include "gcore.h"
+#include "gcore_access.h"
+#include "gmap.h"
+#include "gmapsource.h"
+#include "peak_memory.h"
+#include "recording_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void BenchMemory(const fs::path& dir) {
+  constexpr int kSide = 8192;
+  const fs::path description = dir / "dense8k.txt";
+  WriteDenseDescription(description, kSide);
+  const double cellsKiB = double(kSide) * kSide * sizeof(GCell) / 1024;
+  const double descriptionKiB = double(fs::file_size(description)) / 1024;
+  const double added = PeakAddedKiB([&] {
+    delvora::RecordingEngineRef engine;
+    GMap map;
+    GMapSource::Argument("dense8k.txt", description.string()).Load(map, nullptr);
+    return map.GetWidth() == kSide;
+  });
+  const double ratio = added / (cellsKiB + descriptionKiB);
+  std::printf("(b) peak memory playing an 8192 x 8192 description\n  %-40s %10.1f MiB\n  %-40s %10.1f MiB\n"
+              "  ratio %.3f (target <= 1.10) %s\n",
+              "added at the peak of the load", added / 1024, "its cells and the description",
+              (cellsKiB + descriptionKiB) / 1024, ratio, ratio <= 1.1 ? "ok" : "ABOVE TARGET");
+}
+
+// Runs frames at 60 per second until the map loop has swapped in a reload; the seconds from since to
+// the end of that frame's drawing.
+double FramesUntilReloaded(Clock::time_point since, GMapLoop& loop) {
+  const auto frame = std::chrono::microseconds(16667);
+  const std::uint64_t before = loop.ReloadsDone();
+  auto next = Clock::now();
+  for (int i = 0; i < 600; ++i) {
+    GCore::FrameFunc();
+    GCore::RenderFunc();
+    if (loop.ReloadsDone() > before) {
+      if (!loop.Error().empty()) std::abort();
+      return std::chrono::duration<double>(Clock::now() - since).count();
+    }
+    next += frame;
+    std::this_thread::sleep_until(next);
+  }
+  return 1e30;
+}
+
+void BenchSaveToScreen(const fs::path& dir) {
+  constexpr int kSide = 2048, kSaves = 15;
+  const fs::path description = dir / "edit.txt", versions[2] = {dir / "v0.txt", dir / "v1.txt"};
+  for (int v = 0; v < 2; ++v) WriteDenseDescription(versions[v], kSide, v);
+  std::string bytes[2];
+  for (int v = 0; v < 2; ++v) {
+    std::ifstream in(versions[v], std::ios::binary);
+    bytes[v].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::copy_file(versions[0], description, fs::copy_options::overwrite_existing);
+
+  delvora::RecordingEngineRef engine;
+  engine->SetRecordQuads(false);
+  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
+  engine->AddTexture("data\\tiles.png", 256, 384);
+  engine->SetFrameState({.keys = {}, .delta = 1.0f / 60.0f});
+  GCore core;
+  core.PlayMap("edit.txt", description.string());
+  GCoreTestAccess::LoadConfig(core);
+  core.GetHGE()->System_Initiate();
+  GCoreTestAccess::LoadResources(core);
+  GMapLoop& loop = GCoreTestAccess::Loop(core);
+
+  std::vector<double> latencies;
+  for (int save = 1; save <= kSaves; ++save) {
+    // A few quiet frames first, as between an editor's saves.
+    for (int i = 0; i < 10; ++i) {
+      GCore::FrameFunc();
+      GCore::RenderFunc();
+      std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+    {
+      std::ofstream out(description, std::ios::binary | std::ios::trunc);
+      out.write(bytes[save % 2].data(), std::streamsize(bytes[save % 2].size()));
+    }
+    latencies.push_back(FramesUntilReloaded(Clock::now(), loop));
+  }
+  std::sort(latencies.begin(), latencies.end());
+  const double median = latencies[latencies.size() / 2];
+
+  GMap spare;
+  const GMapSource source = GMapSource::Argument("edit.txt", description.string());
+  const double compile = Fastest(5, [&] { source.Load(spare, nullptr); });
+  std::printf("(c) save of an edited 2048 x 2048 description to the first frame that draws it, frames at 60/s\n"
+              "  median %.1f ms of %d saves (fastest %.1f, slowest %.1f), target <= 50 ms %s\n"
+              "  of which up to 16.7 ms waiting for a frame; the compile alone takes %.1f ms\n",
+              median * 1e3, kSaves, latencies.front() * 1e3, latencies.back() * 1e3, median <= 0.05 ? "ok" : "ABOVE TARGET",
+              compile * 1e3);
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir = fs::temp_directory_path() / ("delvora-play-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  BenchMemory(dir);
+  BenchSaveToScreen(dir);
+  fs::remove_all(dir);
+  return 0;
+}

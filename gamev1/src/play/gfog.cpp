@@ -1,0 +1,146 @@
+// gfog.cpp -- revealing cells: a bounded search along open ways, a flood through room floor, torchlight
+#include "gfog.h"
+
+#include <algorithm>
+
+#include "dungeon/pieces.h"
+#include "glevelobjects.h"
+#include "gwalk.h"
+
+namespace {
+
+using dungeon::ObjectKind;
+
+// The piece table's ways out and floor flags by code, copied once: the searches ask them for every
+// cell they meet.
+struct PieceBits {
+  std::uint8_t ports[256] = {};
+  bool floor[256] = {};
+  PieceBits() {
+    for (int code = 0; code < 256; ++code) {
+      ports[code] = dungeon::PieceOf(static_cast<std::uint8_t>(code)).ports;
+      floor[code] = dungeon::PieceOf(static_cast<std::uint8_t>(code)).floor;
+    }
+  }
+};
+const PieceBits& Pieces() {
+  static const PieceBits pieces;
+  return pieces;
+}
+
+std::uint8_t Code(const GMap& map, std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(map.GetTile(x, y)); }
+bool Walkable(const GMap& map, std::uint32_t x, std::uint32_t y) { return Pieces().ports[Code(map, x, y)] != 0; }
+bool Floor(const GMap& map, std::uint32_t x, std::uint32_t y) { return Pieces().floor[Code(map, x, y)]; }
+
+}  // namespace
+
+void GFog::Reset(const GMap& map) {
+  width = map.GetWidth();
+  height = map.GetHeight();
+  cells.assign(static_cast<std::size_t>(width) * height, 0);
+  walkable = 0;
+  seenWalkable = 0;
+  torches.clear();
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) walkable += Walkable(map, x, y);
+  }
+}
+
+int GFog::SeenPercent() const { return walkable == 0 ? 0 : static_cast<int>(seenWalkable * 100 / walkable); }
+
+void GFog::Reveal(const GMap& map, std::uint32_t x, std::uint32_t y) {
+  Sight(map, x, y, sightSteps);
+  if (Floor(map, x, y)) Room(map, x, y);
+  while (!torches.empty()) {
+    const Step torch = torches.back();
+    torches.pop_back();
+    Sight(map, torch.x, torch.y, torchSteps);
+  }
+}
+
+// Marks a cell seen; a walkable one also shows the pieces around it, and a torch on it is queued.
+void GFog::See(const GMap& map, std::uint32_t x, std::uint32_t y) {
+  std::uint8_t& cell = cells[Index(x, y)];
+  if (!(cell & kSeen)) {
+    cell |= kSeen;
+    if (Walkable(map, x, y)) {
+      ++seenWalkable;
+      SeeAround(map, x, y);
+    }
+  }
+  if (!(cell & kTorchLit) && GHasObject(map, x, y, ObjectKind::Torch)) {
+    cell |= kTorchLit;
+    torches.push_back({x, y, 0});
+  }
+}
+
+// The eight neighbours that no one walks on (rock, the fill of a slope) are seen with a walkable cell,
+// so a passage shows with its walls.
+void GFog::SeeAround(const GMap& map, std::uint32_t x, std::uint32_t y) {
+  for (std::uint8_t port = 1; port != 0; port <<= 1) {
+    std::uint32_t nx = 0, ny = 0;
+    if (GNeighbour(map, x, y, port, &nx, &ny) && !Walkable(map, nx, ny)) cells[Index(nx, ny)] |= kSeen;
+  }
+}
+
+namespace {
+
+// Calls visit(nx, ny) for each neighbour that (x, y) has an open way to: a way out of its piece that
+// the neighbour's piece is open towards, as dungeon::Joins has it.
+template <typename Visit>
+void ForOpenWays(const GMap& map, std::uint32_t x, std::uint32_t y, Visit visit) {
+  const std::uint8_t* ports = Pieces().ports;
+  const std::uint8_t out = ports[Code(map, x, y)];
+  for (std::uint8_t port = 1; port != 0; port <<= 1) {
+    std::uint32_t nx = 0, ny = 0;
+    if (!(out & port) || !GNeighbour(map, x, y, port, &nx, &ny)) continue;
+    if (ports[Code(map, nx, ny)] & dungeon::Opposite(port)) visit(nx, ny);
+  }
+}
+
+}  // namespace
+
+// A breadth-first search along open ways, up to `steps` steps, that stops at closed doors.
+void GFog::Sight(const GMap& map, std::uint32_t x, std::uint32_t y, int steps) {
+  queue.clear();
+  visited.clear();
+  queue.push_back({x, y, 0});
+  visited.push_back(Index(x, y));
+  See(map, x, y);
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const Step at = queue[next];
+    if (at.steps == steps) continue;
+    if (at.steps > 0 && GHasObject(map, at.x, at.y, ObjectKind::Door)) continue;
+    ForOpenWays(map, at.x, at.y, [&](std::uint32_t nx, std::uint32_t ny) {
+      const std::size_t index = Index(nx, ny);
+      if (std::find(visited.begin(), visited.end(), index) != visited.end()) return;
+      visited.push_back(index);
+      See(map, nx, ny);
+      queue.push_back({nx, ny, at.steps + 1});
+    });
+  }
+}
+
+// Every floor cell joined to (x, y) through floor, and the doorways around them, once per room: the
+// first visit marks the room's cells done.
+void GFog::Room(const GMap& map, std::uint32_t x, std::uint32_t y) {
+  if (cells[Index(x, y)] & kRoomDone) return;
+  queue.clear();
+  queue.push_back({x, y, 0});
+  cells[Index(x, y)] |= kRoomDone;
+  while (!queue.empty()) {
+    const Step at = queue.back();
+    queue.pop_back();
+    See(map, at.x, at.y);
+    if (GHasObject(map, at.x, at.y, ObjectKind::Door) && (at.x != x || at.y != y)) continue;
+    ForOpenWays(map, at.x, at.y, [&](std::uint32_t nx, std::uint32_t ny) {
+      std::uint8_t& cell = cells[Index(nx, ny)];
+      if (!Floor(map, nx, ny)) {
+        See(map, nx, ny);
+      } else if (!(cell & kRoomDone)) {
+        cell |= kRoomDone;
+        queue.push_back({nx, ny, 0});
+      }
+    });
+  }
+}
