@@ -68,6 +68,7 @@ void GOverlay::DrawCellLine(hgeFont& font, float textX, float textY, const GMap&
 
 void GOverlay::DrawGrid(hgeFont* font, const GViewAxis& columns, const GViewAxis& rows, float textRight,
                         float textBottom) {
+  if (columns.cells == 0 || rows.cells == 0) return;  // an empty map has no cells to number
   lines.Draw(columns, rows, StepFor(columns.cellPixels, kLineSpacing, 1), kGridColor);
   if (!font) return;
   const float height = font->GetHeight();
