@@ -1,5 +1,5 @@
-// frame_timing.h -- what the game's benchmarks time alike: the fastest of several runs, and frames of the
-// running game on the recording engine
+// frame_timing.h -- what the game's benchmarks time alike: the game started by hand on the recording
+// engine, the fastest of several runs, and frames of the running game
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "gcore.h"
+#include "gcore_access.h"
+#include "gmap.h"
+#include "hgefont.h"
 #include "recording_engine.h"
 
 // The fastest of several runs, in seconds.
@@ -18,6 +21,18 @@ inline double Fastest(int runs, const std::function<void()>& work) {
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
+}
+
+// Starts the game on core as the benchmarks set it up by hand: its configuration read, the engine
+// started, and a new map (its texture loaded, no grid yet) and the font data\font1.fnt attached. Returns
+// the map, for the caller to give it a grid.
+inline GMap& StartGame(GCore& core) {
+  GCoreTestAccess::LoadConfig(core);
+  core.GetHGE()->System_Initiate();
+  GMap* map = new GMap();
+  GCoreTestAccess::Attach(core, map, new hgeFont("data\\font1.fnt"));
+  map->LoadTexture();
+  return *map;
 }
 
 // Seconds per frame, the fastest of runs: frames of update and draw as the engine's loop calls them,

@@ -27,7 +27,6 @@
 #include "gobject.h"
 #include "goverview.h"
 #include "gzoom.h"
-#include "hgefont.h"
 #include "frame_timing.h"
 #include "peak_memory.h"
 #include "recording_engine.h"
@@ -110,34 +109,30 @@ void BenchLoadMemory(const std::string& path) {
               ratio, ratio <= 1.15 ? "ok" : "ABOVE TARGET");
 }
 
-// Frames on a map of width x height with the Right key held: update and draw as the engine's loop
-// calls them, text lines included. A huge grid is given by its header alone: the loader keeps its
-// size with zeroed cells, which is all drawing needs, and only the visible cells are touched.
 // How the frames of FrameTime are drawn.
 struct FrameView {
   bool wholeMap = false;  // zoomed out until the whole map fits, drawn from its overview picture
   bool overlay = false;   // the overlay shown, the pointer over the map
 };
 
+// Frames on a map of width x height with the Right key held: update and draw as the engine's loop
+// calls them, text lines included. A huge grid is given by its header alone: the loader keeps its
+// size with zeroed cells, which is all drawing needs, and only the visible cells are touched.
+
 double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames,
                  const std::string& trailer = "", FrameView view = {}) {
   engine.SetFile("data\\map.grid", GridBytes(width, height, width * height <= 1024 * 1024) + trailer);
   GCore core;
-  GCoreTestAccess::LoadConfig(core);
-  core.GetHGE()->System_Initiate();
-  GMap* map = new GMap();
-  hgeFont* font = new hgeFont("data\\font1.fnt");
-  GCoreTestAccess::Attach(core, map, font);
-  map->LoadTexture();
+  GMap& map = StartGame(core);
   try {
-    map->LoadGrid("data\\map.grid");
+    map.LoadGrid("data\\map.grid");
   } catch (const GException&) {
   }
-  map->PlaceObjects();
+  map.PlaceObjects();
   GMakerView& maker = GCoreTestAccess::View(core);
   maker.ShowOverlay(view.overlay);
   if (view.wholeMap) {
-    maker.Overview().Take(GMakeOverview(*map, 4096));
+    maker.Overview().Take(GMakeOverview(map, 4096));
     const int deepest = GZoom::DeepestLevel(width, height, 800, 600);
     maker.Zoom().SetLevel(deepest, deepest);
   }
@@ -227,17 +222,12 @@ std::string LatticeBytes(std::uint32_t side) {
 // from the start near the left edge, the fog clearing as it goes; in camera mode the camera scrolls.
 double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int frames, int runs) {
   GCore core;
-  GCoreTestAccess::LoadConfig(core);
-  core.GetHGE()->System_Initiate();
-  GMap* map = new GMap();
-  hgeFont* font = new hgeFont("data\\font1.fnt");
-  GCoreTestAccess::Attach(core, map, font);
-  map->LoadTexture();
-  map->LoadGrid("data\\dungeon.grid");
-  const std::uint32_t row = map->GetHeight() / 2, column = kLatticeStep * 8;
+  GMap& map = StartGame(core);
+  map.LoadGrid("data\\dungeon.grid");
+  const std::uint32_t row = map.GetHeight() / 2, column = kLatticeStep * 8;
   auto* start = new GDungeonObject(column, row, dungeon::ObjectKind::Start);
   RegisterObject(start);
-  map->AddObject(column, row, start);
+  map.AddObject(column, row, start);
   if (explore) {
     engine.SetFrameState({.keys = {HGEK_ENTER}});
     GCore::FrameFunc();
