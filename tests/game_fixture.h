@@ -77,6 +77,12 @@ class GameTest : public ::testing::Test {
     std::ofstream(scratch / name, std::ios::binary) << bytes;
   }
 
+  // The DecodingFont as the game's font, with its 256 x 8 texture.
+  void UseDecodingFont() {
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
+  }
+
   // A game.cfg naming tiles.png and demo.grid, a 256 x 384 atlas and the given grid.
   void SetUpGame(const std::string& grid, const std::string& extraConfig = "") {
     engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n" + extraConfig);

@@ -53,8 +53,7 @@ class GMapLoopTest : public GameTest {
   // Starts the game as far as its frame loop, playing the file written as name (or the MapGrid grid).
   void Start(const std::string& name = "") {
     SetUpGame(PatternGrid(30, 30));
-    engine->SetFile("data\\font1.fnt", DecodingFont());
-    engine->AddTexture("data\\decode.png", 256, 8);
+    UseDecodingFont();
     core = std::make_unique<GCore>();
     if (!name.empty()) core->PlayMap(name, (scratch / name).string());
     GCoreTestAccess::LoadConfig(*core);
@@ -419,8 +418,7 @@ class GMapLoopLoadingTest : public GMapLoopTest {
     GMapLoopTest::SetUp();
     SetUpGame(PatternGrid(1, 1));
     engine->HoldFile((scratch / "big.grid").string());
-    engine->SetFile("data\\font1.fnt", DecodingFont());
-    engine->AddTexture("data\\decode.png", 256, 8);
+    UseDecodingFont();
     core = std::make_unique<GCore>();
     core->PlayMap("big.grid", (scratch / "big.grid").string());
     GCoreTestAccess::LoadConfig(*core);
