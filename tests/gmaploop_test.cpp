@@ -139,6 +139,7 @@ class GMapLoopStartTest : public GameTest, public ::testing::WithParamInterface<
 // game on an empty map with the error shown, which the player leaves with status 0.
 TEST_P(GMapLoopStartTest, AMissingMapIsAStartUpFailureABrokenOneWaits) {
   const StartFailure& c = GetParam();
+  shownError.clear();  // a case before, in the same run, may have shown one
   SetUpGame(PatternGrid(3, 3));
   if (!c.bytes.empty()) WriteFile(c.file, c.bytes);
   const std::string path = (scratch / c.file).string();
