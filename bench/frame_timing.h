@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "gcore.h"
 #include "gcore_access.h"
@@ -21,6 +22,14 @@ inline double Fastest(int runs, const std::function<void()>& work) {
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
+}
+
+// Serves the game on engine what it reads at start: a game.cfg naming tiles.png and grid, and a tiles.png
+// of 256 x atlasHeight texels. No quads are recorded: no benchmark reads them.
+inline void ServeGame(delvora::RecordingEngine& engine, const std::string& grid = "map.grid", int atlasHeight = 384) {
+  engine.SetRecordQuads(false);
+  engine.SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=" + grid + "\n");
+  engine.AddTexture("data\\tiles.png", 256, atlasHeight);
 }
 
 // Starts the game on core as the benchmarks set it up by hand: its configuration read, the engine

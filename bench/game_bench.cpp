@@ -153,24 +153,22 @@ std::string ObjectTrailer(std::uint32_t width, std::uint32_t height, std::uint32
   return bytes;
 }
 
-// A font of 8 x 16 glyphs for every printable character, on a 1024 x 16 texture.
-std::string BenchFont() {
+// Serves the game a font of 8 x 16 glyphs for every printable character, on a 1024 x 16 texture.
+void ServeBenchFont(delvora::RecordingEngine& engine) {
   std::string font = "[HGEFONT]\nBitmap=font.png\n";
   char line[64];
   for (int c = 32; c < 127; ++c) {
     std::snprintf(line, sizeof line, "Char=%02X,%d,0,8,16,0,1\n", c, c * 8);
     font += line;
   }
-  return font;
+  engine.SetFile("data\\font1.fnt", font);
+  engine.AddTexture("data\\font.png", 1024, 16);
 }
 
 void BenchFrame() {
   delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 384);
-  engine->SetFile("data\\font1.fnt", BenchFont());
-  engine->AddTexture("data\\font.png", 1024, 16);
+  ServeGame(*engine);
+  ServeBenchFont(*engine);
   constexpr int kFrames = 5000;
   double small = 1e30;
   double huge = 1e30;
@@ -241,11 +239,8 @@ double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int fram
 
 void BenchExplore() {
   delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=dungeon.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 512);
-  engine->SetFile("data\\font1.fnt", BenchFont());
-  engine->AddTexture("data\\font.png", 1024, 16);
+  ServeGame(*engine, "dungeon.grid", 512);
+  ServeBenchFont(*engine);
   engine->SetFile("data\\dungeon.grid", LatticeBytes(4096));
   // A frame takes microseconds and a busy machine interrupts long runs: many short runs, the two modes
   // in turn, each from a new game, the fastest counting.

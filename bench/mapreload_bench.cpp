@@ -77,9 +77,7 @@ double FrameTime(delvora::RecordingEngine& engine, const std::string& grid, bool
 
 void BenchWatching(const std::filesystem::path& dir) {
   delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 384);
+  ServeGame(*engine);
   const std::string grid = (dir / "map.grid").string();
   {
     std::ofstream out(grid, std::ios::binary);
