@@ -64,6 +64,14 @@ inline std::string DecodingFont() {
   return text;
 }
 
+// Starts core as the program does, as far as its frame loop: the configuration read, the engine
+// initiated, the map and the font loaded.
+inline void StartCore(GCore& core) {
+  GCoreTestAccess::LoadConfig(core);
+  ASSERT_TRUE(core.GetHGE()->System_Initiate());
+  GCoreTestAccess::LoadResources(core);
+}
+
 // Each case runs on a new recording engine, which serves the game its files from memory. Cases that
 // need files on disk (watched, renamed, named on the command line) write them under scratch, by
 // absolute paths: nothing changes the working directory.
@@ -105,9 +113,7 @@ class RunningGameTest : public GameTest {
     GameTest::SetUp();
     SetUpGame(grid);
     core = std::make_unique<GCore>();
-    GCoreTestAccess::LoadConfig(*core);
-    ASSERT_TRUE(core->GetHGE()->System_Initiate());
-    GCoreTestAccess::LoadResources(*core);
+    StartCore(*core);
   }
   void TearDown() override {
     core.reset();

@@ -56,9 +56,7 @@ class GMapLoopTest : public GameTest {
     UseDecodingFont();
     core = std::make_unique<GCore>();
     if (!name.empty()) core->PlayMap(name, (scratch / name).string());
-    GCoreTestAccess::LoadConfig(*core);
-    ASSERT_TRUE(core->GetHGE()->System_Initiate());
-    GCoreTestAccess::LoadResources(*core);
+    StartCore(*core);
   }
 
   GMap& Map() { return *GCoreTestAccess::Map(*core); }

@@ -239,9 +239,7 @@ class MakerViewLoopTest : public MakerViewTest {
     if (!config.empty()) engine->SetFile("game.cfg", config);
     core = std::make_unique<GCore>();
     core->PlayMap(name, (scratch / name).string());
-    GCoreTestAccess::LoadConfig(*core);
-    ASSERT_TRUE(core->GetHGE()->System_Initiate());
-    GCoreTestAccess::LoadResources(*core);
+    StartCore(*core);
   }
   void Save(const std::string& name, const std::string& bytes) {
     WriteFile(name, bytes);
