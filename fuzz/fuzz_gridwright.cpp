@@ -55,7 +55,10 @@ void checkReport(const Result& report, const Result& first) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Result streamed = compile(data, size);
+  gridwright::CompileExtras extras;
+  Result streamed = compile(data, size, {.extras = &extras});
+  // The whole-grid reference knows the classic language only; fuzz_dungeon checks the dungeon one.
+  if (extras.dungeon) return 0;
   checkResult(streamed);
   Result checked = compile(data, size, {.checkFirst = true});
   check(checked == streamed, "checking first gives another result than writing at once");
