@@ -27,7 +27,6 @@
 #include "gobject.h"
 #include "goverview.h"
 #include "gzoom.h"
-#include "hgefont.h"
 #include "frame_timing.h"
 #include "peak_memory.h"
 #include "recording_engine.h"
@@ -110,34 +109,30 @@ void BenchLoadMemory(const std::string& path) {
               ratio, ratio <= 1.15 ? "ok" : "ABOVE TARGET");
 }
 
-// Frames on a map of width x height with the Right key held: update and draw as the engine's loop
-// calls them, text lines included. A huge grid is given by its header alone: the loader keeps its
-// size with zeroed cells, which is all drawing needs, and only the visible cells are touched.
 // How the frames of FrameTime are drawn.
 struct FrameView {
   bool wholeMap = false;  // zoomed out until the whole map fits, drawn from its overview picture
   bool overlay = false;   // the overlay shown, the pointer over the map
 };
 
+// Frames on a map of width x height with the Right key held: update and draw as the engine's loop
+// calls them, text lines included. A huge grid is given by its header alone: the loader keeps its
+// size with zeroed cells, which is all drawing needs, and only the visible cells are touched.
+
 double FrameTime(delvora::RecordingEngine& engine, std::uint32_t width, std::uint32_t height, int frames,
                  const std::string& trailer = "", FrameView view = {}) {
   engine.SetFile("data\\map.grid", GridBytes(width, height, width * height <= 1024 * 1024) + trailer);
   GCore core;
-  GCoreTestAccess::LoadConfig(core);
-  core.GetHGE()->System_Initiate();
-  GMap* map = new GMap();
-  hgeFont* font = new hgeFont("data\\font1.fnt");
-  GCoreTestAccess::Attach(core, map, font);
-  map->LoadTexture();
+  GMap& map = StartGame(core);
   try {
-    map->LoadGrid("data\\map.grid");
+    map.LoadGrid("data\\map.grid");
   } catch (const GException&) {
   }
-  map->PlaceObjects();
+  map.PlaceObjects();
   GMakerView& maker = GCoreTestAccess::View(core);
   maker.ShowOverlay(view.overlay);
   if (view.wholeMap) {
-    maker.Overview().Take(GMakeOverview(*map, 4096));
+    maker.Overview().Take(GMakeOverview(map, 4096));
     const int deepest = GZoom::DeepestLevel(width, height, 800, 600);
     maker.Zoom().SetLevel(deepest, deepest);
   }
@@ -158,24 +153,22 @@ std::string ObjectTrailer(std::uint32_t width, std::uint32_t height, std::uint32
   return bytes;
 }
 
-// A font of 8 x 16 glyphs for every printable character, on a 1024 x 16 texture.
-std::string BenchFont() {
+// Serves the game a font of 8 x 16 glyphs for every printable character, on a 1024 x 16 texture.
+void ServeBenchFont(delvora::RecordingEngine& engine) {
   std::string font = "[HGEFONT]\nBitmap=font.png\n";
   char line[64];
   for (int c = 32; c < 127; ++c) {
     std::snprintf(line, sizeof line, "Char=%02X,%d,0,8,16,0,1\n", c, c * 8);
     font += line;
   }
-  return font;
+  engine.SetFile("data\\font1.fnt", font);
+  engine.AddTexture("data\\font.png", 1024, 16);
 }
 
 void BenchFrame() {
   delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 384);
-  engine->SetFile("data\\font1.fnt", BenchFont());
-  engine->AddTexture("data\\font.png", 1024, 16);
+  ServeGame(*engine);
+  ServeBenchFont(*engine);
   constexpr int kFrames = 5000;
   double small = 1e30;
   double huge = 1e30;
@@ -227,17 +220,12 @@ std::string LatticeBytes(std::uint32_t side) {
 // from the start near the left edge, the fog clearing as it goes; in camera mode the camera scrolls.
 double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int frames, int runs) {
   GCore core;
-  GCoreTestAccess::LoadConfig(core);
-  core.GetHGE()->System_Initiate();
-  GMap* map = new GMap();
-  hgeFont* font = new hgeFont("data\\font1.fnt");
-  GCoreTestAccess::Attach(core, map, font);
-  map->LoadTexture();
-  map->LoadGrid("data\\dungeon.grid");
-  const std::uint32_t row = map->GetHeight() / 2, column = kLatticeStep * 8;
+  GMap& map = StartGame(core);
+  map.LoadGrid("data\\dungeon.grid");
+  const std::uint32_t row = map.GetHeight() / 2, column = kLatticeStep * 8;
   auto* start = new GDungeonObject(column, row, dungeon::ObjectKind::Start);
   RegisterObject(start);
-  map->AddObject(column, row, start);
+  map.AddObject(column, row, start);
   if (explore) {
     engine.SetFrameState({.keys = {HGEK_ENTER}});
     GCore::FrameFunc();
@@ -251,11 +239,8 @@ double DungeonFrameTime(delvora::RecordingEngine& engine, bool explore, int fram
 
 void BenchExplore() {
   delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=dungeon.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 512);
-  engine->SetFile("data\\font1.fnt", BenchFont());
-  engine->AddTexture("data\\font.png", 1024, 16);
+  ServeGame(*engine, "dungeon.grid", 512);
+  ServeBenchFont(*engine);
   engine->SetFile("data\\dungeon.grid", LatticeBytes(4096));
   // A frame takes microseconds and a busy machine interrupts long runs: many short runs, the two modes
   // in turn, each from a new game, the fastest counting.

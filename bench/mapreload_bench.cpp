@@ -20,7 +20,6 @@
 #include "gcore_access.h"
 #include "gmap.h"
 #include "gmapsource.h"
-#include "hgefont.h"
 #include "frame_timing.h"
 #include "recording_engine.h"
 
@@ -65,25 +64,20 @@ void BenchReload(const std::filesystem::path& dir) {
 // command line when watched, else the map and font put in by hand so that nothing watches the file.
 double FrameTime(delvora::RecordingEngine& engine, const std::string& grid, bool watched, int frames) {
   GCore core;
-  if (watched) core.PlayMap("map.grid", grid);
-  GCoreTestAccess::LoadConfig(core);
-  core.GetHGE()->System_Initiate();
   if (watched) {
+    core.PlayMap("map.grid", grid);
+    GCoreTestAccess::LoadConfig(core);
+    core.GetHGE()->System_Initiate();
     GCoreTestAccess::LoadResources(core);
   } else {
-    GMap* map = new GMap();
-    GCoreTestAccess::Attach(core, map, new hgeFont("data\\font1.fnt"));
-    map->LoadTexture();
-    map->LoadGrid(grid);
+    StartGame(core).LoadGrid(grid);
   }
   return FrameSeconds(engine, frames, 1);
 }
 
 void BenchWatching(const std::filesystem::path& dir) {
   delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 384);
+  ServeGame(*engine);
   const std::string grid = (dir / "map.grid").string();
   {
     std::ofstream out(grid, std::ios::binary);

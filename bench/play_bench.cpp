@@ -84,9 +84,7 @@ void BenchSaveToScreen(const fs::path& dir) {
   fs::copy_file(versions[0], description, fs::copy_options::overwrite_existing);
 
   delvora::RecordingEngineRef engine;
-  engine->SetRecordQuads(false);
-  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=map.grid\n");
-  engine->AddTexture("data\\tiles.png", 256, 384);
+  ServeGame(*engine);
   engine->SetFrameState({.keys = {}, .delta = 1.0f / 60.0f});
   GCore core;
   core.PlayMap("edit.txt", description.string());

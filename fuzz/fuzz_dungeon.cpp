@@ -2,40 +2,15 @@
 // cells, the trailer reads back to the description's objects, every code is a piece of the table, the
 // report of every error agrees with the first, and the lines' order does not change the cells
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "compile_memory.h"
 #include "dungeon/pieces.h"
 #include "dungeon/trailer_read.h"
-#include "gridwright_buffer.h"
+#include "fuzz_compile.h"
 
 namespace {
-
-constexpr uint64_t kMaxCells = 1 << 14;
-
-void check(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "fuzz_dungeon: %s\n", what);
-  std::abort();
-}
-
-struct Result {
-  gridwright::Status status = gridwright::kOk;
-  std::string message;
-  std::string grid;
-};
-
-Result compile(const std::string& text, bool allErrors) {
-  gridwright::Options options;
-  options.maxCells = kMaxCells;
-  options.allErrors = allErrors;
-  Result result;
-  result.status = gridwright::compileBuffer(text.data(), text.size(), result.grid, result.message, options);
-  return result;
-}
 
 uint32_t little(const std::string& bytes, size_t at, int count) {
   uint32_t value = 0;
@@ -90,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first two bytes give the grid's size; the rest follows the marked first line.
   const std::string text = std::to_string(data[0] % 64) + " " + std::to_string(data[1] % 64) + " dungeon\n" +
                            std::string(reinterpret_cast<const char*>(data) + 2, size - 2);
-  const Result first = compile(text, false);
-  const Result all = compile(text, true);
+  const Result first = compile(text);
+  const Result all = compile(text, {.allErrors = true});
   check(all.status == first.status && all.grid == first.grid, "--all-errors gives another result");
   if (first.status != gridwright::kOk) {
     check(first.grid.empty(), "output left after an error");
@@ -101,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string cells = checkGrid(first, text);
-  const Result back = compile(reversed(text), false);
+  const Result back = compile(reversed(text));
   check(back.status == gridwright::kOk, "the lines in reverse order do not compile");
   check(back.grid.substr(4, cells.size()) == cells, "the lines in reverse order give other cells");
   return 0;

@@ -1,41 +1,13 @@
 // fuzz_gridwright.cpp -- compiles arbitrary descriptions in memory and checks what comes out against the
 // whole-grid reference
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "gridwright_buffer.h"
+#include "fuzz_compile.h"
 #include "gridwright_reference.h"
 
 namespace {
-
-constexpr uint64_t kMaxCells = 1 << 14;  // keeps each run small; larger grids are refused like unallocatable ones
-
-void check(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "fuzz_gridwright: %s\n", what);
-  std::abort();
-}
-
-struct Result {
-  gridwright::Status status = gridwright::kOk;
-  std::string message;
-  std::string grid;
-
-  bool operator==(const Result&) const = default;
-};
-
-Result compile(const uint8_t* data, size_t size, bool checkFirst, bool allErrors = false) {
-  gridwright::Options options;
-  options.maxCells = kMaxCells;
-  options.checkFirst = checkFirst;
-  options.allErrors = allErrors;
-  Result result;
-  result.status = gridwright::compileBuffer(data, size, result.grid, result.message, options);
-  return result;
-}
 
 // A successful compile gives a complete grid file with valid codes; a failed one an "ERROR: " message
 // and not a single byte of output.
@@ -83,13 +55,16 @@ void checkReport(const Result& report, const Result& first) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Result streamed = compile(data, size, false);
+  gridwright::CompileExtras extras;
+  Result streamed = compile(data, size, {.extras = &extras});
+  // The whole-grid reference knows the classic language only; fuzz_dungeon checks the dungeon one.
+  if (extras.dungeon) return 0;
   checkResult(streamed);
-  Result checked = compile(data, size, true);
+  Result checked = compile(data, size, {.checkFirst = true});
   check(checked == streamed, "checking first gives another result than writing at once");
   Result reference;
   reference.status = gridwright::reference::compileBuffer(data, size, reference.grid, reference.message, kMaxCells);
   check(streamed == reference, "the row-by-row compiler disagrees with the whole-grid reference");
-  checkReport(compile(data, size, false, true), streamed);
+  checkReport(compile(data, size, {.allErrors = true}), streamed);
   return 0;
 }

@@ -469,8 +469,7 @@ TEST_F(ExplorerGameTest, ExploreIsRebound) {
 class ExplorerTextTest : public ExplorerGameTest {
  protected:
   void SetUp() override {
-    engine->SetFile("data\\font1.fnt", DecodingFont());
-    engine->AddTexture("data\\decode.png", 256, 8);
+    UseDecodingFont();
     ExplorerGameTest::SetUp();
     Place(*GCoreTestAccess::Map(*core), 16, 10, ObjectKind::Treasure);
     Place(*GCoreTestAccess::Map(*core), 17, 10, ObjectKind::Exit);

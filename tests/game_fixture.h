@@ -64,6 +64,14 @@ inline std::string DecodingFont() {
   return text;
 }
 
+// Starts core as the program does, as far as its frame loop: the configuration read, the engine
+// initiated, the map and the font loaded.
+inline void StartCore(GCore& core) {
+  GCoreTestAccess::LoadConfig(core);
+  ASSERT_TRUE(core.GetHGE()->System_Initiate());
+  GCoreTestAccess::LoadResources(core);
+}
+
 // Each case runs on a new recording engine, which serves the game its files from memory. Cases that
 // need files on disk (watched, renamed, named on the command line) write them under scratch, by
 // absolute paths: nothing changes the working directory.
@@ -75,6 +83,12 @@ class GameTest : public ::testing::Test {
   void WriteFile(const std::string& name, const std::string& bytes) {
     std::filesystem::create_directories((scratch / name).parent_path());
     std::ofstream(scratch / name, std::ios::binary) << bytes;
+  }
+
+  // The DecodingFont as the game's font, with its 256 x 8 texture.
+  void UseDecodingFont() {
+    engine->SetFile("data\\font1.fnt", DecodingFont());
+    engine->AddTexture("data\\decode.png", 256, 8);
   }
 
   // A game.cfg naming tiles.png and demo.grid, a 256 x 384 atlas and the given grid.
@@ -99,9 +113,7 @@ class RunningGameTest : public GameTest {
     GameTest::SetUp();
     SetUpGame(grid);
     core = std::make_unique<GCore>();
-    GCoreTestAccess::LoadConfig(*core);
-    ASSERT_TRUE(core->GetHGE()->System_Initiate());
-    GCoreTestAccess::LoadResources(*core);
+    StartCore(*core);
   }
   void TearDown() override {
     core.reset();

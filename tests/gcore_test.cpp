@@ -265,8 +265,7 @@ TEST_F(GCoreFrameTest, OneSecondOfLeftMovesFiveCellsWhateverTheFrameRate) {
 class GCoreTextTest : public GCoreFrameTest {
  protected:
   void SetUp() override {
-    engine->SetFile("data\\font1.fnt", DecodingFont());
-    engine->AddTexture("data\\decode.png", 256, 8);
+    UseDecodingFont();
     GCoreFrameTest::SetUp();
   }
 };

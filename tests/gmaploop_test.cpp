@@ -53,13 +53,10 @@ class GMapLoopTest : public GameTest {
   // Starts the game as far as its frame loop, playing the file written as name (or the MapGrid grid).
   void Start(const std::string& name = "") {
     SetUpGame(PatternGrid(30, 30));
-    engine->SetFile("data\\font1.fnt", DecodingFont());
-    engine->AddTexture("data\\decode.png", 256, 8);
+    UseDecodingFont();
     core = std::make_unique<GCore>();
     if (!name.empty()) core->PlayMap(name, (scratch / name).string());
-    GCoreTestAccess::LoadConfig(*core);
-    ASSERT_TRUE(core->GetHGE()->System_Initiate());
-    GCoreTestAccess::LoadResources(*core);
+    StartCore(*core);
   }
 
   GMap& Map() { return *GCoreTestAccess::Map(*core); }
@@ -140,6 +137,7 @@ class GMapLoopStartTest : public GameTest, public ::testing::WithParamInterface<
 // game on an empty map with the error shown, which the player leaves with status 0.
 TEST_P(GMapLoopStartTest, AMissingMapIsAStartUpFailureABrokenOneWaits) {
   const StartFailure& c = GetParam();
+  shownError.clear();  // a case before, in the same run, may have shown one
   SetUpGame(PatternGrid(3, 3));
   if (!c.bytes.empty()) WriteFile(c.file, c.bytes);
   const std::string path = (scratch / c.file).string();
@@ -419,8 +417,7 @@ class GMapLoopLoadingTest : public GMapLoopTest {
     GMapLoopTest::SetUp();
     SetUpGame(PatternGrid(1, 1));
     engine->HoldFile((scratch / "big.grid").string());
-    engine->SetFile("data\\font1.fnt", DecodingFont());
-    engine->AddTexture("data\\decode.png", 256, 8);
+    UseDecodingFont();
     core = std::make_unique<GCore>();
     core->PlayMap("big.grid", (scratch / "big.grid").string());
     GCoreTestAccess::LoadConfig(*core);

@@ -26,8 +26,7 @@ constexpr int kF2 = 0x71, kF3 = 0x72, kMinus = 0xBD, kEquals = 0xBB;
 class MakerViewTest : public RunningGameTest {
  protected:
   void SetUp() override {
-    engine->SetFile("data\\font1.fnt", DecodingFont());
-    engine->AddTexture("data\\decode.png", 256, 8);
+    UseDecodingFont();
     RunningGameTest::SetUp();
     Frame({});
   }
@@ -231,8 +230,7 @@ TEST(ErrorMarksTest, EveryMessageFormNamesItsCells) {
 class MakerViewLoopTest : public MakerViewTest {
  protected:
   void SetUp() override {
-    engine->SetFile("data\\font1.fnt", DecodingFont());
-    engine->AddTexture("data\\decode.png", 256, 8);
+    UseDecodingFont();
     GameTest::SetUp();
   }
   void Start(const std::string& name, const std::string& bytes, const std::string& config = "") {
@@ -241,9 +239,7 @@ class MakerViewLoopTest : public MakerViewTest {
     if (!config.empty()) engine->SetFile("game.cfg", config);
     core = std::make_unique<GCore>();
     core->PlayMap(name, (scratch / name).string());
-    GCoreTestAccess::LoadConfig(*core);
-    ASSERT_TRUE(core->GetHGE()->System_Initiate());
-    GCoreTestAccess::LoadResources(*core);
+    StartCore(*core);
   }
   void Save(const std::string& name, const std::string& bytes) {
     WriteFile(name, bytes);

@@ -55,17 +55,12 @@ struct SideInfo {
 constexpr SideInfo kSides[] = {
     {kArmLeft, L, "left"}, {kArmRight, R, "right"}, {kArmUp, U, "up"}, {kArmDown, D, "down"}};
 
-// The slope quarters, by classic code from 12: the corner a walker leaves by and the name.
-struct QuarterInfo {
-  std::uint8_t corner;
-  const char* name;
-};
-constexpr QuarterInfo kQuarterInfo[8] = {
-    {0, "rising slope, upper left fill"},      {kDownLeft, "rising slope, upper right"},
-    {kDownRight, "falling slope, upper left"}, {0, "falling slope, upper right fill"},
-    {kUpRight, "rising slope, lower left"},    {0, "rising slope, lower right fill"},
-    {0, "falling slope, lower left fill"},     {kUpLeft, "falling slope, lower right"},
-};
+// The slope quarter of classic code 12 + q as the classic table gives it: its name, and the corner a
+// walker leaves it by (none for a fill quarter).
+constexpr const Piece& ClassicQuarter(int q) { return kClassic[12 + q]; }
+constexpr std::uint8_t QuarterCorner(int q) {
+  return ClassicQuarter(q).ports & (kUpLeft | kUpRight | kDownLeft | kDownRight);
+}
 
 // The floor quadrants: bit, the corner port, the two arms a quadrant lies between, name word.
 struct FloorInfo {
@@ -101,7 +96,7 @@ std::uint8_t SidePorts(std::uint32_t f) {
 std::uint8_t PortsOf(std::uint32_t f) {
   std::uint8_t ports = SidePorts(f);
   for (int q = 0; q < 8; ++q)
-    if (f & (kQuarterFirst << q)) ports |= kQuarterInfo[q].corner;
+    if (f & (kQuarterFirst << q)) ports |= QuarterCorner(q);
   for (const FloorInfo& floor : kFloorInfo)
     if (f & floor.floor) ports |= floor.corner;
   return ports;
@@ -120,7 +115,7 @@ std::string NameOf(std::uint32_t f) {
     if (!(f & (kQuarterFirst << q))) continue;
     std::uint32_t bit = kQuarterFirst << q;
     bool capped = ((bit & kOpenLeft) && (f & kCapLeft)) || ((bit & kOpenRight) && (f & kCapRight));
-    part(std::string(kQuarterInfo[q].name) + (capped ? ", closed end" : ""));
+    part(std::string(ClassicQuarter(q).name) + (capped ? ", closed end" : ""));
   }
   std::string arms;
   for (const SideInfo& side : kSides)

@@ -3,23 +3,15 @@
 
 #include <cmath>
 
-namespace {
-
-void Quad(HGE* hge, const float corners[4][2], std::uint32_t color) {
+void GFillQuad(HGE* hge, const float corners[4][2], std::uint32_t color) {
   hgeQuad quad;
-  for (int i = 0; i < 4; ++i) {
-    quad.v[i].x = corners[i][0];
-    quad.v[i].y = corners[i][1];
-    quad.v[i].col = color;
-  }
+  GSetCorners(quad, corners, color);
   hge->Gfx_RenderQuad(&quad);
 }
 
-}  // namespace
-
 void GFillRect(HGE* hge, float left, float top, float right, float bottom, std::uint32_t color) {
   const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-  Quad(hge, corners, color);
+  GFillQuad(hge, corners, color);
 }
 
 void GDrawFrame(HGE* hge, float left, float top, float right, float bottom, float width, std::uint32_t color) {
@@ -36,5 +28,5 @@ void GDrawLine(HGE* hge, float x1, float y1, float x2, float y2, float width, st
   // Half the width across the line, on each side.
   const float nx = -dy / length * width / 2, ny = dx / length * width / 2;
   const float corners[4][2] = {{x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}};
-  Quad(hge, corners, color);
+  GFillQuad(hge, corners, color);
 }

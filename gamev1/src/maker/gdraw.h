@@ -1,10 +1,22 @@
-// gdraw.h -- untextured shapes for the maker's view: filled rectangles, frames, lines
+// gdraw.h -- untextured shapes for the maker's view and the explorer: filled quads and rectangles, frames,
+// lines
 #pragma once
 
 #include <cstdint>
 
 #include "hge.h"
 
+// Puts the quad's four vertices at corners, in the order the engine draws them, all in one colour.
+inline void GSetCorners(hgeQuad& quad, const float corners[4][2], std::uint32_t color) {
+  for (int i = 0; i < 4; ++i) {
+    quad.v[i].x = corners[i][0];
+    quad.v[i].y = corners[i][1];
+    quad.v[i].col = color;
+  }
+}
+
+// A quad of four corners in one colour.
+void GFillQuad(HGE* hge, const float corners[4][2], std::uint32_t color);
 // A rectangle in one colour.
 void GFillRect(HGE* hge, float left, float top, float right, float bottom, std::uint32_t color);
 // The outline of a rectangle, width pixels thick, inside its edges.

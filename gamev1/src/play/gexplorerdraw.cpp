@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dungeon/atlas_slots.h"
+#include "gdraw.h"
 #include "gexplorer.h"
 #include "gmap.h"
 #include "hgefont.h"
@@ -18,31 +19,14 @@ constexpr std::uint32_t kPanelEdgeColor = 0xFFC0A040;
 constexpr std::uint32_t kMarkerColor = 0xFFFFB020;
 constexpr std::uint32_t kMarkerRimColor = 0xFF201000;
 
-void SetCorners(hgeQuad& quad, const float corners[4][2], std::uint32_t color) {
-  for (int i = 0; i < 4; ++i) {
-    quad.v[i].x = corners[i][0];
-    quad.v[i].y = corners[i][1];
-    quad.v[i].col = color;
-  }
-}
-
-void FillRect(HGE* hge, float left, float top, float right, float bottom, std::uint32_t color) {
-  hgeQuad quad;
-  const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-  SetCorners(quad, corners, color);
-  hge->Gfx_RenderQuad(&quad);
-}
-
 // A diamond in the cell of `size` pixels whose top-left corner is at (sx, sy), inset by `inset` sixty-fourths
 // of the cell.
 void Diamond(HGE* hge, float sx, float sy, float size, float inset, std::uint32_t color) {
   const float mid = size / 2.0f;
   inset = inset * size / static_cast<float>(GMap::cellSize);
-  hgeQuad quad;
   const float corners[4][2] = {
       {sx + mid, sy + inset}, {sx + size - inset, sy + mid}, {sx + mid, sy + size - inset}, {sx + inset, sy + mid}};
-  SetCorners(quad, corners, color);
-  hge->Gfx_RenderQuad(&quad);
+  GFillQuad(hge, corners, color);
 }
 
 // Appends text, or a whole number not below 0, to a line being built; the line of figures is built
@@ -92,7 +76,7 @@ bool GExplorer::AtlasPicture(const GMap& map, float sx, float sy, float size) co
   }
   if (!picture.fits) return false;
   const float corners[4][2] = {{sx, sy}, {sx + size, sy}, {sx + size, sy + size}, {sx, sy + size}};
-  SetCorners(picture.quad, corners, 0xFFFFFFFF);
+  GSetCorners(picture.quad, corners, 0xFFFFFFFF);
   hge->Gfx_RenderQuad(&picture.quad);
   return true;
 }
@@ -143,8 +127,8 @@ void GExplorer::DrawPanel(hgeFont* font) const {
   const float line = font->GetHeight() > 0.0f ? font->GetHeight() + 4.0f : 24.0f;
   const float boxW = 360.0f, boxH = 7.0f * line + 24.0f;
   const float left = (width - boxW) / 2.0f, top = (height - boxH) / 2.0f;
-  FillRect(hge, left - 2.0f, top - 2.0f, left + boxW + 2.0f, top + boxH + 2.0f, kPanelEdgeColor);
-  FillRect(hge, left, top, left + boxW, top + boxH, kPanelColor);
+  GFillRect(hge, left - 2.0f, top - 2.0f, left + boxW + 2.0f, top + boxH + 2.0f, kPanelEdgeColor);
+  GFillRect(hge, left, top, left + boxW, top + boxH, kPanelColor);
   const float mid = width / 2.0f;
   float y0 = top + 12.0f;
   font->printf(mid, y0, HGETEXT_CENTER, "You reached the exit!");
