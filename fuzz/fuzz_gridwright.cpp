@@ -26,8 +26,8 @@ void checkResult(const Result& result) {
 }
 
 // The report of every error agrees with the first error alone: the same status and grid, and its first
-// error line, after "description:LINE: ", is the default message; every line has that form or is the count
-// of errors not shown.
+// error line, after "description:LINE: ", is the default message; every line has that form, is the count
+// of errors not shown, or is an error or note that no line is at fault for, as its text alone.
 void checkReport(const Result& report, const Result& first) {
   check(report.status == first.status, "--all-errors gives another status");
   check(report.grid == first.grid, "--all-errors gives another grid file");
@@ -38,11 +38,16 @@ void checkReport(const Result& report, const Result& first) {
     check(end != std::string::npos, "report line without a line end");
     std::string line = report.message.substr(start, end - start);
     start = end + 1;
-    check(line.rfind("description:", 0) == 0, "report line without the description's name");
-    if (line.rfind("description: stopped after 100 errors; ", 0) == 0 && start == report.message.size()) break;
-    size_t text = line.find(": ", std::strlen("description:"));
-    check(text != std::string::npos, "report line without a message");
-    std::string message = line.substr(text + 2);
+    std::string message = line;
+    if (line.rfind("description:", 0) == 0) {
+      if (line.rfind("description: stopped after 100 errors; ", 0) == 0 && start == report.message.size()) break;
+      size_t text = line.find(": ", std::strlen("description:"));
+      check(text != std::string::npos, "report line without a message");
+      message = line.substr(text + 2);
+    } else {
+      // What no line is at fault for stands as its text alone.
+      check(line.rfind("ERROR: ", 0) == 0 || line.rfind("note: ", 0) == 0, "report line without the description's name");
+    }
     if (message.rfind("ERROR: ", 0) != 0 || errorSeen) continue;
     errorSeen = true;
     std::string expected = first.message;
