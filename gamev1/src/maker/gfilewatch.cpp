@@ -109,6 +109,9 @@ void GFileWatch::Listen() {
 void GFileWatch::Arm() {
   for (const Watch& watch : watches) inotify_rm_watch(queue, watch.descriptor);
   watches.clear();
+  // The structure is taken before the chain is followed: a link changed in between then differs from it
+  // at the next look, and is armed again, rather than being taken as armed already.
+  armedStructure = Structure();
   chain = Chain(path);
   for (const std::string& file : chain) {
     fs::path directory = Parent(file);
@@ -123,7 +126,6 @@ void GFileWatch::Arm() {
         inotify_add_watch(queue, directory.c_str(), holdsFile ? kFileMask : (kDirectoryMask | IN_ONLYDIR));
     if (descriptor >= 0) watches.push_back({descriptor, name, holdsFile});
   }
-  armedStructure = Structure();
 }
 
 // Reads every queued event; only those naming the file, a link on the way or a missing directory count.
