@@ -15,6 +15,7 @@ class GMap;
 class GMapLoop;
 class GMakerView;
 class GArtWatch;
+class GViewMemory;
 class hgeFont;
 
 // The one game object. Construction registers it globally and prepares the engine; Run plays the
@@ -112,6 +113,8 @@ class GCore {
   std::unique_ptr<GExplorer> explorer;
   std::unique_ptr<GMakerView> makerView;
   std::unique_ptr<GArtWatch> artWatch;
+  // The view of a map named on the command line, kept between runs.
+  std::unique_ptr<GViewMemory> viewMemory;
   bool leftWhileLoading = false;
 };
 
