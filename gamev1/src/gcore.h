@@ -50,7 +50,8 @@ class GCore {
   // after the quit control; every failure leaves as a GException.
   int Run();
 
-  // Plays this map instead of the MapGrid setting's grid: given as typed, and absolute.
+  // Plays this map instead of the MapGrid setting's grid: given as typed, and absolute. Its view (window,
+  // centre, zoom, overlay) is brought back from the last game with it, and kept when this one ends well.
   void PlayMap(const std::string& given, const std::string& absolute);
 
   // The global game object, or null when none exists.
