@@ -1,6 +1,8 @@
 // gviewmemory.cpp -- a map's kept view put into the engine, the camera and the maker's view, and taken back
 #include "gviewmemory.h"
 
+#include <cstdint>
+
 #include "gmakerview.h"
 #include "gmap.h"
 
@@ -40,8 +42,8 @@ void GViewMemory::ShowView(GMakerView& view, const GMap& map, float* centerX, fl
 
 void GViewMemory::Keep(GMakerView& view, const GMap* map, float centerX, float centerY) {
   if (mapPath.empty()) return;
-  const int x = hge->System_GetState(HGE_WINDOWX), y = hge->System_GetState(HGE_WINDOWY);
   if (hge->System_GetState(HGE_WINDOWED)) {
+    const int x = hge->System_GetState(HGE_WINDOWX), y = hge->System_GetState(HGE_WINDOWY);
     kept.size = GViewState::Size{hge->System_GetState(HGE_SCREENWIDTH), hge->System_GetState(HGE_SCREENHEIGHT)};
     if (x != HGE_WINDOWPOS_SYSTEM && y != HGE_WINDOWPOS_SYSTEM) kept.place = GViewState::Place{x, y};
   }

@@ -40,7 +40,7 @@ struct GViewState {
 //   overlay=on         on or off
 //
 // Parsing a text of another map, or with another first line, gives nothing. A line it cannot read is
-// skipped alone; of two lines with one key the later counts.
+// skipped alone; of two readable lines with one key the later counts.
 std::string GFormatViewState(const GViewState& state, const std::string& mapPath);
 GViewState GParseViewState(const std::string& text, const std::string& mapPath);
 
