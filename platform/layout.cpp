@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 constexpr const char* kGameName = "delvora";
 constexpr const char* kConfigFile = "game.cfg";
 constexpr const char* kInstallMark = "installed";  // written beside the data by make install
-constexpr unsigned kUserDirectoryMode = 0700;
 
 std::string Directory(const fs::path& path) {
   std::string dir = path.lexically_normal().string();
@@ -109,12 +108,12 @@ Layout DecideLayout(const std::string& programDir, const EnvironmentLookup& envi
   if (layout.installed) {
     layout.gameDir = shared;
     layout.configDir = UserDirectory(environment, "XDG_CONFIG_HOME", ".config");
-    layout.logDir = UserDirectory(environment, "XDG_STATE_HOME", ".local/state");
+    layout.logDir = layout.stateDir = UserDirectory(environment, "XDG_STATE_HOME", ".local/state");
     layout.screenshotDir = UserDirectory(environment, "XDG_PICTURES_DIR", "Pictures");
     layout.buildGameDir = shared;
     return layout;
   }
-  layout.gameDir = layout.configDir = layout.logDir = program;
+  layout.gameDir = layout.configDir = layout.logDir = layout.stateDir = program;
   layout.screenshotDir = "screenshots";
   const std::string runTree = Directory(fs::path(program) / "../run");
   const bool inBuildBin = !exists(Join(program, kConfigFile)) && exists(Join(runTree, kConfigFile));

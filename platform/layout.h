@@ -21,7 +21,11 @@ struct Layout {
   std::string screenshotDir;  // screenshots; relative to the program's directory when beside it
   std::string buildGameDir;   // the game of the build this program belongs to: gameDir, or from a
                               // build's bin/ the run tree beside it, so that the tools find its data
+  std::string stateDir;       // what the game keeps between runs (the views of the maps played)
 };
+
+// The mode of each directory made for the user's own files: readable by the user alone.
+constexpr unsigned kUserDirectoryMode = 0700;
 
 // Looks up an environment variable; null when unset.
 using EnvironmentLookup = std::function<const char*(const char*)>;

@@ -80,6 +80,19 @@ TEST(RecordingEngineTest, StatesAreKeptAndRecordedInOrder) {
   EXPECT_STREQ(engine->System_GetState(HGE_TITLE), "");
 }
 
+// The window's place is the system's until set; a scripted frame moves the window as the user would.
+TEST(RecordingEngineTest, TheWindowPlaceIsSetOrMovedByAFrame) {
+  RecordingEngineRef engine;
+  EXPECT_EQ(engine->System_GetState(HGE_WINDOWX), HGE_WINDOWPOS_SYSTEM);
+  EXPECT_EQ(engine->System_GetState(HGE_WINDOWY), HGE_WINDOWPOS_SYSTEM);
+  engine->System_SetState(HGE_WINDOWX, -40);
+  engine->System_SetState(HGE_WINDOWY, 25);
+  EXPECT_THAT(engine->States(), ElementsAre(RecordedState{"HGE_WINDOWX", "-40"}, RecordedState{"HGE_WINDOWY", "25"}));
+  engine->SetFrameState({.keys = {}, .windowX = 300});
+  EXPECT_EQ(engine->System_GetState(HGE_WINDOWX), 300);
+  EXPECT_EQ(engine->System_GetState(HGE_WINDOWY), 25);
+}
+
 TEST(RecordingEngineTest, InitiateCanBeToldToFail) {
   RecordingEngineRef engine;
   engine->FailInitiate("no display");

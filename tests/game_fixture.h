@@ -17,6 +17,7 @@
 #include "gcore_access.h"
 #include "gmap.h"
 #include "gmaploop.h"
+#include "gviewstate.h"
 #include "recording_engine.h"
 
 // Bytes of a grid file: 16-bit width and height, little-endian, then the given cell bytes.
@@ -77,7 +78,12 @@ inline void StartCore(GCore& core) {
 // absolute paths: nothing changes the working directory.
 class GameTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::filesystem::remove_all(scratch); }
+  // The views a game played with a MAP keeps go to scratch, never beside the suite's program.
+  void SetUp() override { GSetViewFolder((scratch / "views").string()); }
+  void TearDown() override {
+    GSetViewFolder("");
+    std::filesystem::remove_all(scratch);
+  }
 
   // Writes a file under scratch, made on first use; name may use '/' separators.
   void WriteFile(const std::string& name, const std::string& bytes) {

@@ -41,15 +41,16 @@ const std::string kMark = "/opt/game/share/delvora/installed";
 const std::string kBeside = "/opt/game/bin/game.cfg";
 
 TEST(Layout, DecidedFromTheDiskAndTheEnvironment) {
-  const Layout beside{false, "/opt/game/bin", "/opt/game/bin", "/opt/game/bin", "screenshots", "/opt/game/bin"};
+  const Layout beside{false, "/opt/game/bin", "/opt/game/bin", "/opt/game/bin", "screenshots", "/opt/game/bin",
+                      "/opt/game/bin"};
   const Layout shared{true, "/opt/game/share/delvora", "/home/u/.config/delvora", "/home/u/.local/state/delvora",
-                      "/home/u/Pictures/delvora", "/opt/game/share/delvora"};
+                      "/home/u/Pictures/delvora", "/opt/game/share/delvora", "/home/u/.local/state/delvora"};
   Layout xdg = shared;
   xdg.configDir = "/x/config/delvora";
-  xdg.logDir = "/x/state/delvora";
+  xdg.logDir = xdg.stateDir = "/x/state/delvora";
   xdg.screenshotDir = "/x/Bilder/delvora";
   Layout homeless = shared;
-  homeless.configDir = homeless.logDir = homeless.screenshotDir = "";
+  homeless.configDir = homeless.logDir = homeless.screenshotDir = homeless.stateDir = "";
   Layout buildBin = beside;
   buildBin.buildGameDir = "/opt/game/run";
 
@@ -84,6 +85,7 @@ TEST(Layout, DecidedFromTheDiskAndTheEnvironment) {
     EXPECT_EQ(got.logDir, c.want.logDir) << c.what;
     EXPECT_EQ(got.screenshotDir, c.want.screenshotDir) << c.what;
     EXPECT_EQ(got.buildGameDir, c.want.buildGameDir) << c.what;
+    EXPECT_EQ(got.stateDir, c.want.stateDir) << c.what;
   }
 }
 
@@ -104,7 +106,8 @@ class LayoutFiles : public ::testing::Test {
     fs::create_directories(dir / "share");
     std::ofstream(dir / "share" / "game.cfg") << "[data]\nMapGrid=demo.grid\n";
     installed = {true, (dir / "share").string(), (dir / "config/delvora").string(),
-                 (dir / "state/delvora").string(), (dir / "pictures/delvora").string(), (dir / "share").string()};
+                 (dir / "state/delvora").string(), (dir / "pictures/delvora").string(), (dir / "share").string(),
+                 (dir / "state/delvora").string()};
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -148,7 +151,7 @@ TEST_F(LayoutFiles, PathsByKind) {
   EXPECT_EQ(GameFilePath(installed, "game.log", GameFile::kLog), "") << "no home: no log file";
 
   // Beside the program nothing is copied or made: every file is the program directory's.
-  const Layout beside{false, share, share, share, "screenshots", share};
+  const Layout beside{false, share, share, share, "screenshots", share, share};
   EXPECT_EQ(GameFilePath(beside, "game.cfg", GameFile::kConfig), share + "/game.cfg");
   EXPECT_EQ(GameFilePath(beside, "game.log", GameFile::kLog), share + "/game.log");
   EXPECT_FALSE(fs::exists(dir / "config"));

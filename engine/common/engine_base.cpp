@@ -19,10 +19,10 @@ struct StateNameEntry {
 };
 
 constexpr StateNameEntry kStateNames[] = {
-    {HGE_WINDOWED, "HGE_WINDOWED"},       {HGE_RESIZABLE, "HGE_RESIZABLE"},   {HGE_FRAMEFUNC, "HGE_FRAMEFUNC"},
-    {HGE_RENDERFUNC, "HGE_RENDERFUNC"},   {HGE_SCREENWIDTH, "HGE_SCREENWIDTH"},
-    {HGE_SCREENHEIGHT, "HGE_SCREENHEIGHT"}, {HGE_TITLE, "HGE_TITLE"},
-    {HGE_INIFILE, "HGE_INIFILE"},         {HGE_LOGFILE, "HGE_LOGFILE"},     {HGE_ICON, "HGE_ICON"},
+    {HGE_WINDOWED, "HGE_WINDOWED"},         {HGE_RESIZABLE, "HGE_RESIZABLE"},     {HGE_FRAMEFUNC, "HGE_FRAMEFUNC"},
+    {HGE_RENDERFUNC, "HGE_RENDERFUNC"},     {HGE_SCREENWIDTH, "HGE_SCREENWIDTH"}, {HGE_SCREENHEIGHT, "HGE_SCREENHEIGHT"},
+    {HGE_WINDOWX, "HGE_WINDOWX"},           {HGE_WINDOWY, "HGE_WINDOWY"},         {HGE_TITLE, "HGE_TITLE"},
+    {HGE_INIFILE, "HGE_INIFILE"},           {HGE_LOGFILE, "HGE_LOGFILE"},         {HGE_ICON, "HGE_ICON"},
 };
 
 std::string FormatV(const char* format, va_list args) {
@@ -79,6 +79,8 @@ void EngineBase::System_SetState(hgeFuncState state, hgeCallback value) {
 void EngineBase::System_SetState(hgeIntState state, int value) {
   if (state == HGE_SCREENWIDTH) states.screenWidth = value;
   if (state == HGE_SCREENHEIGHT) states.screenHeight = value;
+  if (state == HGE_WINDOWX) states.windowX = value;
+  if (state == HGE_WINDOWY) states.windowY = value;
   StateSet(StateName(state), std::to_string(value));
 }
 
@@ -104,6 +106,8 @@ hgeCallback EngineBase::System_GetState(hgeFuncState state) {
 int EngineBase::System_GetState(hgeIntState state) {
   if (state == HGE_SCREENWIDTH) return states.screenWidth;
   if (state == HGE_SCREENHEIGHT) return states.screenHeight;
+  if (state == HGE_WINDOWX) return states.windowX;
+  if (state == HGE_WINDOWY) return states.windowY;
   return 0;
 }
 

@@ -75,6 +75,8 @@ class EngineBase : public HGE {
     hgeCallback renderFunc = nullptr;
     int screenWidth = 800;
     int screenHeight = 600;
+    int windowX = HGE_WINDOWPOS_SYSTEM;
+    int windowY = HGE_WINDOWPOS_SYSTEM;
     std::string title = "HGE";
     std::string iniFile;
     std::string logFile;

@@ -6,6 +6,7 @@
 // (engine/testing) for unit tests. The game's code sees only this header.
 #pragma once
 
+#include <climits>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,14 @@ enum hgeFuncState {
 enum hgeIntState {
   HGE_SCREENWIDTH = 32,  // drawing area in pixels, 800 by default; follows a resized window
   HGE_SCREENHEIGHT,      // 600 by default
+  // The window's top-left corner on the desktop, in pixels. Set before System_Initiate, it is where the
+  // window opens (left to the system, as by default, unless both are set and the place is on a display);
+  // read while running, where the window is now, or was last while the game is full screen.
+  HGE_WINDOWX,
+  HGE_WINDOWY,
 };
+// The window place left to the system: the default of HGE_WINDOWX and HGE_WINDOWY.
+constexpr int HGE_WINDOWPOS_SYSTEM = INT_MIN;
 enum hgeStringState {
   HGE_TITLE = 48,  // window title
   HGE_INIFILE,     // the file Ini_GetInt and Ini_GetString read

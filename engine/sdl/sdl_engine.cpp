@@ -46,6 +46,18 @@ bool OnlyInvisibleDriver() {
   return false;
 }
 
+// Whether a window at (x, y) of this size would show at least partly on one of the displays there are
+// now: a place kept from an earlier run may lie on a display since taken away.
+bool PlaceOnADisplay(int x, int y, int width, int height) {
+  if (x == HGE_WINDOWPOS_SYSTEM || y == HGE_WINDOWPOS_SYSTEM) return false;
+  const SDL_Rect wanted{x, y, width, height};
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_HasIntersection(&wanted, &bounds)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool OffscreenChosen() { return offscreenChosen; }
@@ -122,11 +134,16 @@ bool SdlEngine::OpenWindow() {
   states.screenHeight = std::max(states.screenHeight, kMinWindowHeight);
   windowedRect = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                   states.screenWidth, states.screenHeight};
+  if (PlaceOnADisplay(states.windowX, states.windowY, states.screenWidth, states.screenHeight)) {
+    windowedRect.x = states.windowX;
+    windowedRect.y = states.windowY;
+  }
   const Uint32 flags = states.resizable ? SDL_WINDOW_RESIZABLE : 0;
   window = states.windowed ? SDL_CreateWindow(states.title.c_str(), windowedRect.x, windowedRect.y, windowedRect.w,
                                               windowedRect.h, flags)
                            : CreateFullScreenWindow(states.title.c_str(), flags);
   if (!window) return Fail();
+  if (states.windowed) SDL_GetWindowPosition(window, &states.windowX, &states.windowY);
   SetWindowIcon();
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);

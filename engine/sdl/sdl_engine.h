@@ -83,6 +83,8 @@ class SdlEngine final : public EngineBase {
   void SwitchWindowMode();
   // The drawing area follows the window, unless a full screen scales the configured size to fit.
   void FollowWindowSize(int width, int height);
+  // The window's place follows its moves while it is a window.
+  void FollowWindowPlace(int x, int y);
   // Draws the frame shown last onto a cleared target.
   void DrawFrame();
   // The next frame is drawn and presented even if it is the same as the one shown last: the window

@@ -54,6 +54,7 @@ void SdlEngine::HandleEvent(const SDL_Event& event, bool& open) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize(event.window.data1, event.window.data2);
+      if (event.window.event == SDL_WINDOWEVENT_MOVED) FollowWindowPlace(event.window.data1, event.window.data2);
       if (RedrawsWindow(event.window.event)) Redraw();
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -122,6 +123,13 @@ void SdlEngine::FollowWindowSize(int width, int height) {
   if (scaled || width < 1 || height < 1) return;
   states.screenWidth = width;
   states.screenHeight = height;
+}
+
+// Only a window's own place is kept: while full screen the state holds where the window was last.
+void SdlEngine::FollowWindowPlace(int x, int y) {
+  if (!states.windowed) return;
+  states.windowX = x;
+  states.windowY = y;
 }
 
 // The window is moved and sized over the desktop as well as marked full screen, so that it covers the

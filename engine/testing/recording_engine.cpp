@@ -123,6 +123,8 @@ void RecordingEngine::SetFrameState(const ScriptedFrame& frame) {
   frameState = frame;
   if (frame.screenWidth > 0) states.screenWidth = frame.screenWidth;
   if (frame.screenHeight > 0) states.screenHeight = frame.screenHeight;
+  if (frame.windowX) states.windowX = *frame.windowX;
+  if (frame.windowY) states.windowY = *frame.windowY;
 }
 
 void RecordingEngine::ClearRecords() {

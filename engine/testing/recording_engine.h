@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct ScriptedFrame {
   int wheelX = 0;  // Input_GetMouseWheelX
   // The window was resized to this drawing area before the frame (0: unchanged).
   int screenWidth = 0, screenHeight = 0;
+  // The window was moved to this place before the frame (HGE_WINDOWX, HGE_WINDOWY).
+  std::optional<int> windowX = std::nullopt, windowY = std::nullopt;
 };
 
 // A quad as it was when Gfx_RenderQuad was called.

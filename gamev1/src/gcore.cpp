@@ -9,6 +9,7 @@
 #include "gmap.h"
 #include "gmakerview.h"
 #include "gmaploop.h"
+#include "gviewmemory.h"
 #include "hgefont.h"
 
 namespace {
@@ -39,6 +40,7 @@ GCore::GCore() {
   mapLoop = std::make_unique<GMapLoop>(hge);
   makerView = std::make_unique<GMakerView>(hge, *mapLoop);
   explorer = std::make_unique<GExplorer>(hge);
+  viewMemory = std::make_unique<GViewMemory>(hge);
 }
 
 // The map and the font give back textures and engine references, so they go before the engine.
@@ -50,7 +52,10 @@ GCore::~GCore() {
 
 GCore* GCore::Instance() { return instance; }
 
-void GCore::PlayMap(const std::string& given, const std::string& absolute) { mapLoop->SetArgument(given, absolute); }
+void GCore::PlayMap(const std::string& given, const std::string& absolute) {
+  mapLoop->SetArgument(given, absolute);
+  viewMemory->Remember(absolute);
+}
 
 int GCore::GetScreenWidth() const { return hge->System_GetState(HGE_SCREENWIDTH); }
 int GCore::GetScreenHeight() const { return hge->System_GetState(HGE_SCREENHEIGHT); }
@@ -74,6 +79,7 @@ void GCore::DoneEngine() {
 int GCore::Run() {
   if (!hge) throw GException("Game start error: no engine");
   LoadConfig();
+  viewMemory->PlaceWindow();
   hge->System_SetState(HGE_RESIZABLE, true);
   hge->System_SetState(HGE_ICON, "data\\icon.png");
   if (!hge->System_Initiate()) {
@@ -81,6 +87,7 @@ int GCore::Run() {
   }
   LoadResources();
   if (!leftWhileLoading) hge->System_Start();
+  viewMemory->Keep(*makerView, map, centerX, centerY);
   FreeResources();
   return 0;
 }
@@ -90,6 +97,7 @@ void GCore::LoadResources() {
   map->LoadTexture();
   mapLoop->Begin(mapGrid);
   leftWhileLoading = !mapLoop->Finish(*map, [this] { return LoadFont(); }, [this] { return IsActive(GameQuit); });
+  viewMemory->ShowView(*makerView, *map, &centerX, &centerY);
   LoadFont();
   artWatch = std::make_unique<GArtWatch>(hge, "data\\" + mapTexture, "data\\font1.fnt");
 }
@@ -169,11 +177,14 @@ void GCore::Scroll(float dt) {
   }
 }
 
-// A reload that loaded replaces the map under the explorer too.
+// A reload that loaded replaces the map under the explorer too, and shows a map broken at start in its
+// kept view.
 void GCore::ReloadMap(float dt) {
   const std::uint64_t reloads = mapLoop->ReloadsDone();
   mapLoop->Update(*map, dt);
-  if (mapLoop->ReloadsDone() != reloads && mapLoop->Error().empty()) explorer->MapReplaced(*map, &centerX, &centerY);
+  if (mapLoop->ReloadsDone() == reloads || !mapLoop->Error().empty()) return;
+  explorer->MapReplaced(*map, &centerX, &centerY);
+  viewMemory->ShowView(*makerView, *map, &centerX, &centerY);
 }
 
 // A screen move acts in the frame its control turns active, so holding the key moves once. The

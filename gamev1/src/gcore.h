@@ -15,6 +15,7 @@ class GMap;
 class GMapLoop;
 class GMakerView;
 class GArtWatch;
+class GViewMemory;
 class hgeFont;
 
 // The one game object. Construction registers it globally and prepares the engine; Run plays the
@@ -49,7 +50,8 @@ class GCore {
   // after the quit control; every failure leaves as a GException.
   int Run();
 
-  // Plays this map instead of the MapGrid setting's grid: given as typed, and absolute.
+  // Plays this map instead of the MapGrid setting's grid: given as typed, and absolute. Its view (window,
+  // centre, zoom, overlay) is brought back from the last game with it, and kept when this one ends well.
   void PlayMap(const std::string& given, const std::string& absolute);
 
   // The global game object, or null when none exists.
@@ -112,6 +114,8 @@ class GCore {
   std::unique_ptr<GExplorer> explorer;
   std::unique_ptr<GMakerView> makerView;
   std::unique_ptr<GArtWatch> artWatch;
+  // The view of a map named on the command line, kept between runs.
+  std::unique_ptr<GViewMemory> viewMemory;
   bool leftWhileLoading = false;
 };
 

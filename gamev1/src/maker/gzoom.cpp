@@ -4,13 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// A grid side is at most 65535 cells: 2^-16 pixel a cell fits any of them on a screen of one pixel.
-constexpr int kDeepestPossible = GZoom::kOnePixel + 16;
-
-}  // namespace
-
 float GZoom::CellPixelsAt(int level) { return std::ldexp(64.0f, -level); }
 
 int GZoom::DeepestLevel(std::uint32_t width, std::uint32_t height, std::uint32_t sw, std::uint32_t sh) {

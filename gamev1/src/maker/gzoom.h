@@ -11,6 +11,8 @@
 class GZoom {
  public:
   static constexpr int kOnePixel = 6;
+  // A grid side is at most 65535 cells: 2^-16 pixel a cell fits any of them on a screen of one pixel.
+  static constexpr int kDeepestPossible = kOnePixel + 16;
 
   int Level() const { return level; }
   float CellPixels() const { return CellPixelsAt(level); }
