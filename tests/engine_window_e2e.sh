@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; cat "$work"/out* >&2 2>/dev/null || true; exit 1; 
 
 # A display of our own: Xvfb picks a free number itself and writes it once it is ready, so tests
 # started side by side never share one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
