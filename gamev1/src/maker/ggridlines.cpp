@@ -19,7 +19,9 @@ std::vector<std::uint32_t> Strip(std::uint32_t length, std::uint32_t period, std
 // The texel of a strip that screen pixel 0 shows, so that the lines fall on origin + k x period.
 double StripStart(std::int64_t origin, std::uint32_t period) {
   const std::int64_t p = period;
-  return static_cast<double>(p - ((origin % p) + p) % p);
+  std::int64_t offset = origin % p;
+  if (offset < 0) offset += p;
+  return static_cast<double>(p - offset);
 }
 
 }  // namespace
@@ -57,17 +59,19 @@ void GGridLines::Draw(const GViewAxis& columns, const GViewAxis& rows, std::int6
   const double spanX = width + period, spanY = height + period;
   const auto u = [&](float x) { return static_cast<float>((startX + x) / spanX); };
   const auto v = [&](float y) { return static_cast<float>((startY + y) / spanY); };
-  hgeQuad quad;
+  // The corners share two x and two y: two texture coordinates a strip, each worked out once.
   const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  const float tx[4] = {u(left), u(right), u(right), u(left)}, ty[4] = {v(top), v(top), v(bottom), v(bottom)};
+  hgeQuad quad;
   for (int i = 0; i < 4; ++i) {
     quad.v[i].x = corners[i][0];
     quad.v[i].y = corners[i][1];
   }
   quad.tex = across;
-  for (int i = 0; i < 4; ++i) quad.v[i].tx = u(quad.v[i].x), quad.v[i].ty = 0.5f;
+  for (int i = 0; i < 4; ++i) quad.v[i].tx = tx[i], quad.v[i].ty = 0.5f;
   hge->Gfx_RenderQuad(&quad);
   quad.tex = down;
-  for (int i = 0; i < 4; ++i) quad.v[i].tx = 0.5f, quad.v[i].ty = v(quad.v[i].y);
+  for (int i = 0; i < 4; ++i) quad.v[i].tx = 0.5f, quad.v[i].ty = ty[i];
   hge->Gfx_RenderQuad(&quad);
 }
 

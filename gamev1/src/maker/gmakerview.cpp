@@ -90,7 +90,10 @@ void GMakerView::DrawMap(GMap& map, hgeFont* font, float centerX, float centerY,
     overview.Draw(columns, rows);
   else
     map.Render(centerX, centerY, mask);
-  if (overlay) grid.DrawGrid(font, columns, rows, kTextRight, kThirdLine + 20.0f);
+  if (overlay) {
+    overlayColumns = columns, overlayRows = rows;
+    grid.DrawGrid(font, overlayColumns, overlayRows, kTextRight, kThirdLine + 20.0f);
+  }
   marks.Draw(hge, columns, rows);
 }
 
@@ -98,7 +101,10 @@ float GMakerView::DrawCellLine(hgeFont* font, const GMap* map, float centerX, fl
   if (!overlay || !font || !map) return top;
   float px = 0.0f, py = 0.0f;
   hge->Input_GetMousePos(&px, &py);
-  grid.DrawCellLine(*font, 10, top, *map, Columns(*map, centerX), Rows(*map, centerY), px, py);
+  // The grid's axes, their origins worked out already, unless the view changed since.
+  const GViewAxis columns = Columns(*map, centerX), rows = Rows(*map, centerY);
+  grid.DrawCellLine(*font, 10, top, *map, columns.SameAs(overlayColumns) ? overlayColumns : columns,
+                    rows.SameAs(overlayRows) ? overlayRows : rows, px, py);
   return top + 20.0f;
 }
 

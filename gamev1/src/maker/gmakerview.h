@@ -58,6 +58,7 @@ class GMakerView {
   GZoom zoom;
   GOverview overview;
   GOverlay grid;
+  GViewAxis overlayColumns, overlayRows;  // the axes the overlay's grid was drawn on last
   bool overlay = false;
   GErrorMarks marks;
   std::string markedError;

@@ -59,11 +59,11 @@ void GOverlay::DrawCellLine(hgeFont& font, float textX, float textY, const GMap&
   const bool onMap = cx >= 0 && cy >= 0 && cx < map.GetWidth() && cy < map.GetHeight();
   const std::int64_t x = onMap ? static_cast<std::int64_t>(cx) : -2, y = onMap ? static_cast<std::int64_t>(cy) : -2;
   const std::uint32_t code = onMap ? map.GetTile(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) : 0;
-  if (cellLine.empty() || x != lineX || y != lineY || code != lineCode) {
-    cellLine = GCellLine(map, columns, rows, px, py);
+  if (x != lineX || y != lineY || code != lineCode) {
+    cellText.SetText(GCellLine(map, columns, rows, px, py));
     lineX = x, lineY = y, lineCode = code;
   }
-  cellText.Draw(hge, font, textX, textY, cellLine);
+  cellText.Draw(hge, font, textX, textY);
 }
 
 void GOverlay::DrawGrid(hgeFont* font, const GViewAxis& columns, const GViewAxis& rows, float textRight,
@@ -74,16 +74,19 @@ void GOverlay::DrawGrid(hgeFont* font, const GViewAxis& columns, const GViewAxis
   const float height = font->GetHeight();
   const std::int64_t labelStep = StepFor(columns.cellPixels, kLabelSpacing, 10);
   // Drawn in the font's own colour: changing it recolours every glyph, twice a frame.
-  char text[24];
   std::size_t drawn = 0;
   const auto label = [&](float x, float y, std::int64_t number) {
     if (x < textRight && y < textBottom) return;
-    *std::to_chars(text, text + sizeof text - 1, number).ptr = '\0';
-    if (drawn == labelTexts.size()) labelTexts.emplace_back();
-    GTextQuads& quads = labelTexts[drawn++];
-    quads.Prepare(*font, text);
-    GFillRect(hge, x, y, x + quads.Width() + 4, y + height, kLabelBand);
-    quads.Draw(hge, *font, x + 2, y, text);
+    if (drawn == labels.size()) labels.emplace_back();
+    Label& shown = labels[drawn++];
+    if (shown.number != number) {
+      char text[24];
+      shown.quads.SetText(std::string_view(text, std::to_chars(text, text + sizeof text, number).ptr));
+      shown.number = number;
+    }
+    shown.quads.Prepare(*font);
+    GFillRect(hge, x, y, x + shown.quads.Width() + 4, y + height, kLabelBand);
+    shown.quads.Draw(hge, *font, x + 2, y);
   };
   const Multiples labelColumns = VisibleMultiples(columns, labelStep), labelRows = VisibleMultiples(rows, labelStep);
   for (std::int64_t k = labelColumns.first; k <= labelColumns.last; ++k)

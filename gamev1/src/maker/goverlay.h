@@ -34,9 +34,14 @@ class GOverlay {
  private:
   HGE* hge;
   GGridLines lines;
-  std::string cellLine;
+  // The cell the line names (-2, -2 off the map; -1 before the first frame) and the code it has.
   std::int64_t lineX = -1, lineY = -1;
   std::uint32_t lineCode = 0;
   GTextQuads cellText;
-  std::vector<GTextQuads> labelTexts;  // one for each number drawn, in drawing order
+  // A number along the edges: it stays in its slot from frame to frame while the view scrolls a little.
+  struct Label {
+    std::int64_t number = -1;  // the number quads hold; -1 before the first
+    GTextQuads quads;
+  };
+  std::vector<Label> labels;  // one for each number drawn, in drawing order
 };

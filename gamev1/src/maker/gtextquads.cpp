@@ -12,12 +12,19 @@ bool PlainLayout(const hgeFont& font) {
 
 }  // namespace
 
+void GTextQuads::SetText(std::string_view wanted) {
+  if (laidOutText && wanted == text) return;
+  text.assign(wanted);
+  laidOutText = false;
+}
+
 // A byte without a glyph is drawn as '?', or left out when '?' has none either, as the font does.
-void GTextQuads::Layout(const hgeFont& font, std::string_view text) {
-  laidOut.assign(text);
+void GTextQuads::Layout(const hgeFont& font) {
+  laidOutText = true;
   laidOutFont = &font;
   color = font.GetColor();
   quads.clear();
+  placed.clear();
   float pen = 0.0f;
   for (const char c : text) {
     unsigned char code = static_cast<unsigned char>(c);
@@ -39,19 +46,24 @@ void GTextQuads::Layout(const hgeFont& font, std::string_view text) {
   }
 }
 
-void GTextQuads::Prepare(const hgeFont& font, std::string_view text) {
-  if (laidOutFont != &font || color != font.GetColor() || text != laidOut) Layout(font, text);
+void GTextQuads::Prepare(const hgeFont& font) {
+  if (!laidOutText || laidOutFont != &font || color != font.GetColor()) Layout(font);
 }
 
-void GTextQuads::Draw(HGE* hge, hgeFont& font, float x, float y, std::string_view text) {
+void GTextQuads::Place(float x, float y) {
+  placed = quads;
+  for (hgeQuad& quad : placed) {
+    for (hgeVertex& v : quad.v) v.x += x, v.y += y;
+  }
+  placedX = x, placedY = y;
+}
+
+void GTextQuads::Draw(HGE* hge, hgeFont& font, float x, float y) {
   if (!PlainLayout(font)) {
-    const std::string copy(text);
-    font.Render(x, y, HGETEXT_LEFT, copy.c_str());
+    font.Render(x, y, HGETEXT_LEFT, text.c_str());
     return;
   }
-  Prepare(font, text);
-  for (hgeQuad quad : quads) {
-    for (hgeVertex& v : quad.v) v.x += x, v.y += y;
-    hge->Gfx_RenderQuad(&quad);
-  }
+  Prepare(font);
+  if (placed.size() != quads.size() || x != placedX || y != placedY) Place(x, y);
+  for (const hgeQuad& quad : placed) hge->Gfx_RenderQuad(&quad);
 }

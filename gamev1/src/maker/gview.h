@@ -14,6 +14,10 @@ struct GViewAxis {
   float cellPixels = 64.0f;
   float center = 0.0f;
 
+  // Whether other maps cells to pixels as this one does: the same screen, cells, cell size and centre.
+  bool SameAs(const GViewAxis& other) const {
+    return screen == other.screen && cells == other.cells && cellPixels == other.cellPixels && center == other.center;
+  }
   // Whether the whole axis of the map fits on the screen.
   bool Fits() const;
   // The screen position of the map's first pixel (the left or top edge of cell 0). The fields are
