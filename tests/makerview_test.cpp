@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -12,7 +13,9 @@
 #include "program_dir.h"
 #include "gerrormarks.h"
 #include "gmakerview.h"
+#include "goverlay.h"
 #include "goverview.h"
+#include "hgefont.h"
 #include "gview.h"
 
 namespace {
@@ -104,6 +107,50 @@ TEST_F(MakerViewTest, CodesWithoutAPieceShowTheirNumberAlone) {
   Press(kF2);
   Frame({}, 100, 100);
   EXPECT_THAT(Lines(), Contains(std::pair(50.0f, std::string("Cell: 1, 1  code 255"))));
+}
+
+// The overlay keeps its texts laid out and placed from frame to frame. Whatever changed since (the cell
+// under the pointer, the view, the zoom, the font's colour or scale), a kept overlay draws what a new one
+// draws; only the grid's strips are textures of their own.
+TEST_F(MakerViewTest, AKeptOverlayDrawsWhatANewOneDraws) {
+  struct Step {
+    float cellPixels, centerX, centerY, px, py;
+    std::uint32_t color = 0xFFFFFFFF;
+    float scale = 1.0f;
+  };
+  const Step steps[] = {
+      {64, 50, 40, 130, 70},         {64, 50, 40, 131, 71},  // another pixel of the same cell
+      {64, 50, 40, 300, 200},        {64, 50.5f, 40, 300, 200},  {64, 50.5f, 47, 300, 200},
+      {64, 50.5f, 47, 300, 200, 0xFF80FF80}, {16, 50, 40, 130, 70, 0xFF80FF80},
+      {16, 50, 40, 130, 70, 0xFF80FF80, 2.0f}, {16, 50, 40, 130, 70, 0xFF80FF80},
+      {2, 50, 40, 10, 10},           {2, 50, 40, 301, 201},  // off the map, then its first cell
+  };
+  hgeFont font("data\\font1.fnt");
+  const auto draw = [&](GOverlay& overlay, const Step& s) {
+    font.SetColor(s.color);
+    font.SetScale(s.scale);
+    const GViewAxis columns{800, Map().GetWidth(), s.cellPixels, s.centerX}, rows{600, Map().GetHeight(), s.cellPixels, s.centerY};
+    engine->ClearRecords();
+    overlay.DrawGrid(&font, columns, rows, GMakerView::kTextRight, GMakerView::kThirdLine + 20.0f);
+    overlay.DrawCellLine(font, 10, 50, Map(), columns, rows, s.px, s.py);
+    std::vector<std::vector<std::uint32_t>> quads;  // every field, the floats by their bits
+    for (const auto& q : engine->Quads()) {
+      std::vector<std::uint32_t> fields = {q.quad.tex != 0, static_cast<std::uint32_t>(q.quad.blend)};
+      for (const hgeVertex& v : q.quad.v) {
+        for (const float f : {v.x, v.y, v.z, v.tx, v.ty}) fields.push_back(std::bit_cast<std::uint32_t>(f));
+        fields.push_back(v.col);
+      }
+      quads.push_back(fields);
+    }
+    return quads;
+  };
+  GOverlay kept(core->GetHGE());
+  for (const Step& s : steps) {
+    GOverlay fresh(core->GetHGE());
+    const auto drawn = draw(kept, s);
+    EXPECT_EQ(drawn, draw(fresh, s)) << s.cellPixels << " (" << s.px << ", " << s.py << ")";
+    EXPECT_GT(drawn.size(), 10u);
+  }
 }
 
 // The map point under the pointer stays under it at every level, unless the clamp moves the view; the
