@@ -226,6 +226,16 @@ TEST(ErrorMarksTest, EveryMessageFormNamesItsCells) {
   EXPECT_EQ(GErrorMarks::OnGrid({-3, 2}, 10, 5), (GMarkedCell{0, 2}));
 }
 
+// A point outside the grid the message names lands on that grid's nearest edge cell, even when the map
+// on screen (the last one that loaded) is of another size.
+TEST(ErrorMarksTest, APointOutsideTheNamedGridIsMarkedOnThatGridsEdge) {
+  const GErrorMarks outside = GErrorMarks::Parse("level.txt:2: ERROR: point (5, 40) on line 2 is outside the 16 x 10 grid");
+  EXPECT_EQ(outside.Place(outside.cells.front(), 40, 30), (GMarkedCell{5, 9}));
+  EXPECT_EQ(outside.Place(outside.cells.front(), 4, 4), (GMarkedCell{3, 3}));
+  const GErrorMarks inside = GErrorMarks::Parse("level.txt:2: ERROR: wrong line direction from (3, 3) to (38, 5)");
+  EXPECT_EQ(inside.Place(inside.cells.back(), 40, 30), (GMarkedCell{38, 5}));
+}
+
 // A file on disk, played as the map named on the command line.
 class MakerViewLoopTest : public MakerViewTest {
  protected:
@@ -291,6 +301,16 @@ TEST_F(MakerViewLoopTest, ABrokenMapAtStartShowsItsMarksAndF3GoesToTheFirst) {
   EXPECT_TRUE(framed);
 }
 
+TEST_F(MakerViewLoopTest, F3GoesToTheEdgeOfTheGridTheMessageNames) {
+  Start("level.txt", "60 40\n0 0 59 0\n");
+  Save("level.txt", "20 15\n0 0 10 0 10 40\n");
+  ASSERT_EQ(Loop().Error(), "level.txt:2: ERROR: point (10, 40) on line 2 is outside the 20 x 15 grid");
+  ASSERT_EQ(Map().GetWidth(), 60u);  // the last map that loaded stays
+  Press(kF3);
+  EXPECT_FLOAT_EQ(X(), 10.5f);
+  EXPECT_FLOAT_EQ(Y(), 14.5f);
+}
+
 TEST_F(MakerViewLoopTest, WarningsAreShownLoggedAndClearedByALoadWithout) {
   std::string description = "40 30\n0 0 10 0\n";
   for (int i = 0; i < 7; ++i) description += "5 " + std::to_string(i + 2) + "\n";
@@ -315,6 +335,30 @@ TEST_F(MakerViewLoopTest, WarningsAreShownLoggedAndClearedByALoadWithout) {
 
   Save("level.txt", "40 30\n0 0 10 0\n");
   EXPECT_TRUE(Loop().Warnings().empty());
+}
+
+// A warning wider than the window is broken at its spaces, whole, and the band grows to hold it.
+TEST_F(MakerViewLoopTest, AWarningWiderThanTheWindowIsBrokenIntoLinesThatFit) {
+  Start("level.txt", "40 30\n0 5 10 10\n4 0 4 20\n",
+        "[system]\nScreenWidth=100\n[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n");
+  ASSERT_EQ(Loop().Warnings().size(), 1u);
+  const std::string warning = Loop().Warnings()[0];
+  ASSERT_GT(warning.size(), 90u);  // one pixel a glyph in the decoding font
+  Frame({});
+  std::map<float, std::pair<float, std::string>> lines;  // by top: the left of the line and its text
+  for (const auto& q : engine->Quads())
+    if (IsGlyph(q.quad) && q.quad.v[0].col == 0xFFFFE040) {
+      auto& [left, text] = lines[q.quad.v[0].y];
+      if (text.empty()) left = q.quad.v[0].x;
+      text += static_cast<char>(std::lround(q.quad.v[0].tx * 256));
+    }
+  ASSERT_GT(lines.size(), 1u);
+  std::string joined;
+  for (const auto& [top, line] : lines) {
+    EXPECT_LE(line.first + static_cast<float>(line.second.size()), 100.0f) << line.second;
+    joined += (joined.empty() ? "" : " ") + line.second;
+  }
+  EXPECT_EQ(joined, warning);
 }
 
 // The first bytes of a PNG file, as far as its size: all the recording engine reads of a texture.
