@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -195,6 +196,33 @@ TEST(OverviewTest, AMapLargerThanTheLargestTextureIsShownByBlocks) {
   for (std::uint32_t i = 0; i < 6; ++i)
     EXPECT_EQ(picture.pixels[i], GOverviewColor(i == 1 ? 1 : 0)) << i;
   EXPECT_EQ(GMakeOverview(map, 10).block, 1u);
+}
+
+// Zoomed out below a pixel a texel, a texture sampled once a pixel would skip most texels and with
+// them the thin passages: the overview is drawn from a coarser picture of its own, any passage in a
+// block showing, with at least a pixel a texel.
+TEST(OverviewTest, FarOutEveryPassageStaysInSight) {
+  delvora::RecordingEngineRef engine;
+  GMap map;
+  std::vector<std::uint8_t> tiles(64 * 40, 0);
+  tiles[17 * 64 + 37] = 1;  // one passage cell
+  map.LoadTiles(64, 40, tiles.data());
+  engine->SetRecordQuads(true);
+  ASSERT_TRUE(engine->System_Initiate());
+  GOverview overview(engine.get());
+  overview.Take(GMakeOverview(map, 4096));
+  const std::pair<float, std::uint32_t> cases[] = {{4.0f, 1}, {1.0f, 1}, {0.5f, 2}, {0.125f, 8}};
+  for (const auto& [cellPixels, block] : cases) {
+    engine->ClearRecords();
+    overview.Draw({16, 64, cellPixels, 0.0f}, {16, 40, cellPixels, 0.0f});
+    ASSERT_EQ(engine->Quads().size(), 1u) << cellPixels;
+    const HTEXTURE texture = engine->Quads()[0].quad.tex;
+    EXPECT_EQ(engine->Texture_GetWidth(texture), static_cast<int>((64 + block - 1) / block)) << cellPixels;
+    const std::vector<std::uint32_t> pixels = engine->TexturePixels(texture);
+    const std::size_t passages = static_cast<std::size_t>(
+        std::count(pixels.begin(), pixels.end(), GOverviewColor(1)));
+    EXPECT_EQ(passages, 1u) << cellPixels;
+  }
 }
 
 struct MarksCase {
