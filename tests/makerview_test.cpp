@@ -94,6 +94,13 @@ TEST_F(MakerViewTest, TheThirdLineNamesTheCellUnderThePointer) {
     EXPECT_EQ(lines.at(10.0f).substr(0, 8), "Center: ");
     EXPECT_EQ(lines.at(30.0f), "FPS:60");
   }
+  // A pointer that left the window is over no cell, wherever it was last seen inside.
+  Press(HGEK_0);
+  engine->SetFrameState({.keys = {}, .delta = 0.0f, .mouseX = 130, .mouseY = 70, .mouseOver = false});
+  engine->ClearRecords();
+  ASSERT_FALSE(GCore::FrameFunc());
+  GCore::RenderFunc();
+  EXPECT_EQ(Lines()[50.0f], "Cell: -");
   Press(kF2);
   EXPECT_EQ(Lines().count(50.0f), 0u);
 }

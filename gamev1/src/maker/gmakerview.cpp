@@ -97,8 +97,9 @@ void GMakerView::DrawMap(GMap& map, hgeFont* font, float centerX, float centerY,
 
 float GMakerView::DrawCellLine(hgeFont* font, const GMap* map, float centerX, float centerY, float top) {
   if (!overlay || !font || !map) return top;
-  float px = 0.0f, py = 0.0f;
-  hge->Input_GetMousePos(&px, &py);
+  // A pointer outside the window is over no cell: far off the map stands for it.
+  float px = -1.0e9f, py = -1.0e9f;
+  if (hge->Input_IsMouseOver()) hge->Input_GetMousePos(&px, &py);
   grid.DrawCellLine(*font, 10, top, *map, Columns(*map, centerX), Rows(*map, centerY), px, py);
   return top + 20.0f;
 }
