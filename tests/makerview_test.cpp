@@ -346,6 +346,18 @@ TEST_F(MakerViewLoopTest, F3GoesToTheEdgeOfTheGridTheMessageNames) {
   EXPECT_FLOAT_EQ(Y(), 14.5f);
 }
 
+// Zoomed out until the map is shown whole, the view cannot move: F3 brings the zoom in just until it can.
+TEST_F(MakerViewLoopTest, F3FromAWholeMapViewZoomsInUntilTheViewCanMove) {
+  Start("level.txt", "60 40\n0 0 59 0\n");
+  Press(kMinus, 3);
+  ASSERT_EQ(View().Zoom().CellPixels(), 8.0f);  // 480 x 320 pixels: whole on the screen
+  Save("level.txt", "60 40\n30 20 35 21\n");
+  Press(kF3);
+  EXPECT_EQ(View().Zoom().CellPixels(), 16.0f);  // 960 pixels wide: no longer whole
+  EXPECT_FLOAT_EQ(X(), 30.5f);
+  EXPECT_FLOAT_EQ(Y(), 20.5f);
+}
+
 TEST_F(MakerViewLoopTest, WarningsAreShownLoggedAndClearedByALoadWithout) {
   std::string description = "40 30\n0 0 10 0\n";
   for (int i = 0; i < 7; ++i) description += "5 " + std::to_string(i + 2) + "\n";

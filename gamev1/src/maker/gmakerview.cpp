@@ -47,13 +47,19 @@ GViewAxis GMakerView::Rows(const GMap& map, float centerY) const {
 void GMakerView::Update(GMap& map, float* centerX, float* centerY, bool exploring) {
   FollowLoop();
   if (hge->Input_KeyDown(kKeyF2)) overlay = !overlay;
-  if (hge->Input_KeyDown(kKeyF3) && !marks.Empty()) {
-    const GMarkedCell first = marks.Place(marks.cells.front(), map.GetWidth(), map.GetHeight());
-    *centerX = static_cast<float>(first.x) + 0.5f;
-    *centerY = static_cast<float>(first.y) + 0.5f;
-  }
+  if (hge->Input_KeyDown(kKeyF3) && !marks.Empty()) GoToFirstMark(map, centerX, centerY);
   ZoomKeys(map, centerX, centerY, exploring ? kExploringDeepest : -1);
   map.SetViewCellSize(zoom.CellPixels());
+}
+
+// A map shown whole stays centred wherever the camera is: the zoom comes in until the view can move,
+// then the first marked cell goes to the middle.
+void GMakerView::GoToFirstMark(const GMap& map, float* centerX, float* centerY) {
+  while (zoom.Level() > 0 && Columns(map, *centerX).Fits() && Rows(map, *centerY).Fits())
+    zoom.SetLevel(zoom.Level() - 1, zoom.Level());
+  const GMarkedCell first = marks.Place(marks.cells.front(), map.GetWidth(), map.GetHeight());
+  *centerX = static_cast<float>(first.x) + 0.5f;
+  *centerY = static_cast<float>(first.y) + 0.5f;
 }
 
 // The keys keep the map point in the middle of the screen where it is (the centre, on a map larger than

@@ -51,6 +51,7 @@ class GMakerView {
   GViewAxis Columns(const GMap& map, float centerX) const;
   GViewAxis Rows(const GMap& map, float centerY) const;
   void ZoomKeys(GMap& map, float* centerX, float* centerY, int limit);
+  void GoToFirstMark(const GMap& map, float* centerX, float* centerY);
   void FollowLoop();
   void DrawWarnings(hgeFont* font, float top) const;
   float DrawArtError(hgeFont* font, const GArtWatch* art, float top) const;
