@@ -346,6 +346,22 @@ TEST_F(MakerViewLoopTest, F3GoesToTheEdgeOfTheGridTheMessageNames) {
   EXPECT_FLOAT_EQ(Y(), 14.5f);
 }
 
+// The rock a broken map starts on shows zoomed out too, so that its marks have a map around them.
+TEST_F(MakerViewLoopTest, ABrokenMapAtStartHasItsOverviewToo) {
+  Start("level.txt", "60 40\n30 20 35 21\n");
+  ASSERT_FALSE(Loop().Error().empty());
+  Press(kMinus, 4);
+  ASSERT_EQ(View().Zoom().CellPixels(), 4.0f);
+  std::vector<hgeQuad> overview;
+  for (const auto& q : engine->Quads())
+    if (q.quad.tex != 0 && q.quad.tex != Map().GetTileQuad(0)->tex && !IsGlyph(q.quad)) overview.push_back(q.quad);
+  ASSERT_EQ(overview.size(), 1u);
+  EXPECT_EQ(overview[0].v[2].x - overview[0].v[0].x, 240.0f);  // 60 cells of 4 pixels
+  const std::vector<std::uint32_t> pixels = engine->TexturePixels(overview[0].tex);
+  ASSERT_EQ(pixels.size(), 60u * 40u);
+  EXPECT_EQ(pixels[0], GOverviewColor(0));
+}
+
 // Zoomed out until the map is shown whole, the view cannot move: F3 brings the zoom in just until it can.
 TEST_F(MakerViewLoopTest, F3FromAWholeMapViewZoomsInUntilTheViewCanMove) {
   Start("level.txt", "60 40\n0 0 59 0\n");

@@ -127,14 +127,18 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
   return true;
 }
 
-// The map the marks of a broken description lie on: rock of its size, when its first line gives one.
+// The map the marks of a broken description lie on: rock of its size, when its first line gives one,
+// with the overview picture any map has.
 void GMapLoop::MakeEmptyMap(GMap& map) {
   std::uint32_t width = 0, height = 0;
   if (!source->DescribedSize(width, height)) return;
   try {
     map.MakeEmpty(width, height);
   } catch (const GException&) {
+    return;
   }
+  overview = GRockOverview(width, height, overviewLimit);
+  overviewReady = true;
 }
 
 // A whole load: its map swapped in with its warnings and overview, or its failure kept as the error.

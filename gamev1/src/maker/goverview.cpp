@@ -56,16 +56,30 @@ GOverviewPixels Halved(const GOverviewPixels& finer) {
 
 std::uint32_t GOverviewColor(std::uint32_t code) { return IsOpen(code) ? kPassage : kRock; }
 
-GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
+GOverviewPixels GRockOverview(std::uint32_t width, std::uint32_t height, std::uint32_t maxSide) {
   GOverviewPixels picture;
-  const std::uint32_t w = map.GetWidth(), h = map.GetHeight();
-  if (w == 0 || h == 0 || maxSide == 0) return picture;
-  while ((w + picture.block - 1) / picture.block > maxSide || (h + picture.block - 1) / picture.block > maxSide)
+  if (width == 0 || height == 0 || maxSide == 0) return picture;
+  while ((width + picture.block - 1) / picture.block > maxSide || (height + picture.block - 1) / picture.block > maxSide)
     picture.block *= 2;
-  const std::uint32_t block = picture.block;
-  picture.width = (w + block - 1) / block;
-  picture.height = (h + block - 1) / block;
+  picture.width = (width + picture.block - 1) / picture.block;
+  picture.height = (height + picture.block - 1) / picture.block;
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, kRock);
+  GAddCoarserOverviews(picture);
+  return picture;
+}
+
+void GAddCoarserOverviews(GOverviewPixels& picture) {
+  picture.coarser.clear();
+  for (const GOverviewPixels* finer = &picture; std::max(finer->width, finer->height) > 1;
+       finer = &picture.coarser.back())
+    picture.coarser.push_back(Halved(*finer));
+}
+
+GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
+  const std::uint32_t w = map.GetWidth(), h = map.GetHeight();
+  GOverviewPixels picture = GRockOverview(w, h, maxSide);
+  if (picture.pixels.empty()) return picture;
+  const std::uint32_t block = picture.block;
   std::uint32_t colors[256];
   for (std::uint32_t code = 0; code < 256; ++code) colors[code] = GOverviewColor(code);
   for (std::uint32_t y = 0; y < h; ++y) {
@@ -79,9 +93,7 @@ GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
       if (colors[cells[x].tile & 0xFF] == kPassage) row[x / block] = kPassage;
     }
   }
-  for (const GOverviewPixels* finer = &picture; std::max(finer->width, finer->height) > 1;
-       finer = &picture.coarser.back())
-    picture.coarser.push_back(Halved(*finer));
+  GAddCoarserOverviews(picture);
   return picture;
 }
 

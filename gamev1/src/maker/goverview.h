@@ -30,6 +30,10 @@ std::uint32_t GOverviewColor(std::uint32_t code);
 // passage shows as passage, so thin passages stay in view; its coarser pictures go down to one texel.
 // Touches neither the engine nor the game.
 GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide);
+// The picture of a map of width x height cells that are all rock, made without reading any cell.
+GOverviewPixels GRockOverview(std::uint32_t width, std::uint32_t height, std::uint32_t maxSide);
+// Makes the picture's coarser pictures anew from its texels.
+void GAddCoarserOverviews(GOverviewPixels& picture);
 
 // The texture made from the picture, drawn where the map lies on the screen at cell sizes below 8.
 class GOverview {
