@@ -424,6 +424,26 @@ TEST_F(MakerViewLoopTest, AWarningWiderThanTheWindowIsBrokenIntoLinesThatFit) {
   EXPECT_EQ(joined, warning);
 }
 
+// An error with its note, in a narrow window, takes as many lines as it needs: its band holds them all.
+TEST_F(MakerViewLoopTest, TheErrorBandGrowsToHoldTheWholeMessage) {
+  Start("level.txt", "40 30\n0 10 39 10\n10 5 20 10\n",
+        "[system]\nScreenWidth=60\n[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n");
+  ASSERT_NE(Loop().Error().find('\n'), std::string::npos);
+  Frame({});
+  float lastLine = 0.0f, bandBottom = 0.0f;
+  std::size_t glyphs = 0;
+  for (const auto& q : engine->Quads()) {
+    if (IsGlyph(q.quad) && q.quad.v[0].col == 0xFFFF4040) {
+      lastLine = std::max(lastLine, q.quad.v[2].y);
+      ++glyphs;
+    }
+    if (q.quad.tex == 0 && q.quad.v[0].col == 0xD0000000) bandBottom = std::max(bandBottom, q.quad.v[2].y);
+  }
+  EXPECT_GE(glyphs, Loop().Error().size() - 60);  // all of it, but the spaces it was broken at
+  EXPECT_GT(lastLine, 0.0f);
+  EXPECT_LE(lastLine, bandBottom);
+}
+
 // The first bytes of a PNG file, as far as its size: all the recording engine reads of a texture.
 std::string PngHeader(std::uint32_t width, std::uint32_t height) {
   std::string bytes = "\x89PNG\r\n\x1A\n";
