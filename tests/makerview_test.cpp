@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -96,6 +97,13 @@ TEST_F(MakerViewTest, TheThirdLineNamesTheCellUnderThePointer) {
     EXPECT_EQ(lines.at(10.0f).substr(0, 8), "Center: ");
     EXPECT_EQ(lines.at(30.0f), "FPS:60");
   }
+  // A pointer that left the window is over no cell, wherever it was last seen inside.
+  Press(HGEK_0);
+  engine->SetFrameState({.keys = {}, .delta = 0.0f, .mouseX = 130, .mouseY = 70, .mouseOver = false});
+  engine->ClearRecords();
+  ASSERT_FALSE(GCore::FrameFunc());
+  GCore::RenderFunc();
+  EXPECT_EQ(Lines()[50.0f], "Cell: -");
   Press(kF2);
   EXPECT_EQ(Lines().count(50.0f), 0u);
 }
@@ -244,6 +252,33 @@ TEST(OverviewTest, AMapLargerThanTheLargestTextureIsShownByBlocks) {
   EXPECT_EQ(GMakeOverview(map, 10).block, 1u);
 }
 
+// Zoomed out below a pixel a texel, a texture sampled once a pixel would skip most texels and with
+// them the thin passages: the overview is drawn from a coarser picture of its own, any passage in a
+// block showing, with at least a pixel a texel.
+TEST(OverviewTest, FarOutEveryPassageStaysInSight) {
+  delvora::RecordingEngineRef engine;
+  GMap map;
+  std::vector<std::uint8_t> tiles(64 * 40, 0);
+  tiles[17 * 64 + 37] = 1;  // one passage cell
+  map.LoadTiles(64, 40, tiles.data());
+  engine->SetRecordQuads(true);
+  ASSERT_TRUE(engine->System_Initiate());
+  GOverview overview(engine.get());
+  overview.Take(GMakeOverview(map, 4096));
+  const std::pair<float, std::uint32_t> cases[] = {{4.0f, 1}, {1.0f, 1}, {0.5f, 2}, {0.125f, 8}};
+  for (const auto& [cellPixels, block] : cases) {
+    engine->ClearRecords();
+    overview.Draw({16, 64, cellPixels, 0.0f}, {16, 40, cellPixels, 0.0f});
+    ASSERT_EQ(engine->Quads().size(), 1u) << cellPixels;
+    const HTEXTURE texture = engine->Quads()[0].quad.tex;
+    EXPECT_EQ(engine->Texture_GetWidth(texture), static_cast<int>((64 + block - 1) / block)) << cellPixels;
+    const std::vector<std::uint32_t> pixels = engine->TexturePixels(texture);
+    const std::size_t passages = static_cast<std::size_t>(
+        std::count(pixels.begin(), pixels.end(), GOverviewColor(1)));
+    EXPECT_EQ(passages, 1u) << cellPixels;
+  }
+}
+
 struct MarksCase {
   const char* message;
   std::vector<GMarkedCell> cells;
@@ -271,6 +306,16 @@ TEST(ErrorMarksTest, EveryMessageFormNamesItsCells) {
   }
   EXPECT_EQ(GErrorMarks::OnGrid({12, 7}, 10, 5), (GMarkedCell{9, 4}));
   EXPECT_EQ(GErrorMarks::OnGrid({-3, 2}, 10, 5), (GMarkedCell{0, 2}));
+}
+
+// A point outside the grid the message names lands on that grid's nearest edge cell, even when the map
+// on screen (the last one that loaded) is of another size.
+TEST(ErrorMarksTest, APointOutsideTheNamedGridIsMarkedOnThatGridsEdge) {
+  const GErrorMarks outside = GErrorMarks::Parse("level.txt:2: ERROR: point (5, 40) on line 2 is outside the 16 x 10 grid");
+  EXPECT_EQ(outside.Place(outside.cells.front(), 40, 30), (GMarkedCell{5, 9}));
+  EXPECT_EQ(outside.Place(outside.cells.front(), 4, 4), (GMarkedCell{3, 3}));
+  const GErrorMarks inside = GErrorMarks::Parse("level.txt:2: ERROR: wrong line direction from (3, 3) to (38, 5)");
+  EXPECT_EQ(inside.Place(inside.cells.back(), 40, 30), (GMarkedCell{38, 5}));
 }
 
 // A file on disk, played as the map named on the command line.
@@ -338,6 +383,44 @@ TEST_F(MakerViewLoopTest, ABrokenMapAtStartShowsItsMarksAndF3GoesToTheFirst) {
   EXPECT_TRUE(framed);
 }
 
+TEST_F(MakerViewLoopTest, F3GoesToTheEdgeOfTheGridTheMessageNames) {
+  Start("level.txt", "60 40\n0 0 59 0\n");
+  Save("level.txt", "20 15\n0 0 10 0 10 40\n");
+  ASSERT_EQ(Loop().Error(), "level.txt:2: ERROR: point (10, 40) on line 2 is outside the 20 x 15 grid");
+  ASSERT_EQ(Map().GetWidth(), 60u);  // the last map that loaded stays
+  Press(kF3);
+  EXPECT_FLOAT_EQ(X(), 10.5f);
+  EXPECT_FLOAT_EQ(Y(), 14.5f);
+}
+
+// The rock a broken map starts on shows zoomed out too, so that its marks have a map around them.
+TEST_F(MakerViewLoopTest, ABrokenMapAtStartHasItsOverviewToo) {
+  Start("level.txt", "60 40\n30 20 35 21\n");
+  ASSERT_FALSE(Loop().Error().empty());
+  Press(kMinus, 4);
+  ASSERT_EQ(View().Zoom().CellPixels(), 4.0f);
+  std::vector<hgeQuad> overview;
+  for (const auto& q : engine->Quads())
+    if (q.quad.tex != 0 && q.quad.tex != Map().GetTileQuad(0)->tex && !IsGlyph(q.quad)) overview.push_back(q.quad);
+  ASSERT_EQ(overview.size(), 1u);
+  EXPECT_EQ(overview[0].v[2].x - overview[0].v[0].x, 240.0f);  // 60 cells of 4 pixels
+  const std::vector<std::uint32_t> pixels = engine->TexturePixels(overview[0].tex);
+  ASSERT_EQ(pixels.size(), 60u * 40u);
+  EXPECT_EQ(pixels[0], GOverviewColor(0));
+}
+
+// Zoomed out until the map is shown whole, the view cannot move: F3 brings the zoom in just until it can.
+TEST_F(MakerViewLoopTest, F3FromAWholeMapViewZoomsInUntilTheViewCanMove) {
+  Start("level.txt", "60 40\n0 0 59 0\n");
+  Press(kMinus, 3);
+  ASSERT_EQ(View().Zoom().CellPixels(), 8.0f);  // 480 x 320 pixels: whole on the screen
+  Save("level.txt", "60 40\n30 20 35 21\n");
+  Press(kF3);
+  EXPECT_EQ(View().Zoom().CellPixels(), 16.0f);  // 960 pixels wide: no longer whole
+  EXPECT_FLOAT_EQ(X(), 30.5f);
+  EXPECT_FLOAT_EQ(Y(), 20.5f);
+}
+
 TEST_F(MakerViewLoopTest, WarningsAreShownLoggedAndClearedByALoadWithout) {
   std::string description = "40 30\n0 0 10 0\n";
   for (int i = 0; i < 7; ++i) description += "5 " + std::to_string(i + 2) + "\n";
@@ -362,6 +445,50 @@ TEST_F(MakerViewLoopTest, WarningsAreShownLoggedAndClearedByALoadWithout) {
 
   Save("level.txt", "40 30\n0 0 10 0\n");
   EXPECT_TRUE(Loop().Warnings().empty());
+}
+
+// A warning wider than the window is broken at its spaces, whole, and the band grows to hold it.
+TEST_F(MakerViewLoopTest, AWarningWiderThanTheWindowIsBrokenIntoLinesThatFit) {
+  Start("level.txt", "40 30\n0 5 10 10\n4 0 4 20\n",
+        "[system]\nScreenWidth=100\n[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n");
+  ASSERT_EQ(Loop().Warnings().size(), 1u);
+  const std::string warning = Loop().Warnings()[0];
+  ASSERT_GT(warning.size(), 90u);  // one pixel a glyph in the decoding font
+  Frame({});
+  std::map<float, std::pair<float, std::string>> lines;  // by top: the left of the line and its text
+  for (const auto& q : engine->Quads())
+    if (IsGlyph(q.quad) && q.quad.v[0].col == 0xFFFFE040) {
+      auto& [left, text] = lines[q.quad.v[0].y];
+      if (text.empty()) left = q.quad.v[0].x;
+      text += static_cast<char>(std::lround(q.quad.v[0].tx * 256));
+    }
+  ASSERT_GT(lines.size(), 1u);
+  std::string joined;
+  for (const auto& [top, line] : lines) {
+    EXPECT_LE(line.first + static_cast<float>(line.second.size()), 100.0f) << line.second;
+    joined += (joined.empty() ? "" : " ") + line.second;
+  }
+  EXPECT_EQ(joined, warning);
+}
+
+// An error with its note, in a narrow window, takes as many lines as it needs: its band holds them all.
+TEST_F(MakerViewLoopTest, TheErrorBandGrowsToHoldTheWholeMessage) {
+  Start("level.txt", "40 30\n0 10 39 10\n10 5 20 10\n",
+        "[system]\nScreenWidth=60\n[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n");
+  ASSERT_NE(Loop().Error().find('\n'), std::string::npos);
+  Frame({});
+  float lastLine = 0.0f, bandBottom = 0.0f;
+  std::size_t glyphs = 0;
+  for (const auto& q : engine->Quads()) {
+    if (IsGlyph(q.quad) && q.quad.v[0].col == 0xFFFF4040) {
+      lastLine = std::max(lastLine, q.quad.v[2].y);
+      ++glyphs;
+    }
+    if (q.quad.tex == 0 && q.quad.v[0].col == 0xD0000000) bandBottom = std::max(bandBottom, q.quad.v[2].y);
+  }
+  EXPECT_GE(glyphs, Loop().Error().size() - 60);  // all of it, but the spaces it was broken at
+  EXPECT_GT(lastLine, 0.0f);
+  EXPECT_LE(lastLine, bandBottom);
 }
 
 // The first bytes of a PNG file, as far as its size: all the recording engine reads of a texture.

@@ -187,6 +187,8 @@ class HGE {
   virtual bool Input_KeyDown(int key) = 0;
   // Where the mouse cursor was last seen, in pixels of the drawing area.
   virtual void Input_GetMousePos(float* x, float* y) = 0;
+  // True while the cursor is over the drawing area; where it was last seen stays where it left it.
+  virtual bool Input_IsMouseOver() = 0;
   // Where the cursor was when the left button last went down since the previous frame: the start of
   // a drag, however far the cursor moved before the frame. Where the cursor is now when it did not.
   virtual void Input_GetMousePressPos(float* x, float* y) = 0;

@@ -36,6 +36,7 @@ class SdlEngine final : public EngineBase {
   bool Input_GetKeyState(int key) override;
   bool Input_KeyDown(int key) override;
   void Input_GetMousePos(float* x, float* y) override;
+  bool Input_IsMouseOver() override;
   void Input_GetMousePressPos(float* x, float* y) override;
   int Input_GetMouseWheel() override { return wheel; }
   int Input_GetMouseWheelX() override { return wheelX; }

@@ -106,6 +106,9 @@ void SdlEngine::Input_GetMousePos(float* x, float* y) {
   if (y) *y = mouseY;
 }
 
+// SDL follows the pointer's entering and leaving the window through the events already pumped.
+bool SdlEngine::Input_IsMouseOver() { return window && SDL_GetMouseFocus() == window; }
+
 void SdlEngine::Input_GetMousePressPos(float* x, float* y) {
   if (x) *x = pressedLeft ? pressX : mouseX;
   if (y) *y = pressedLeft ? pressY : mouseY;

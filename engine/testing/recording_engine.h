@@ -39,6 +39,7 @@ struct ScriptedFrame {
   int screenWidth = 0, screenHeight = 0;
   // The window was moved to this place before the frame (HGE_WINDOWX, HGE_WINDOWY).
   std::optional<int> windowX = std::nullopt, windowY = std::nullopt;
+  bool mouseOver = true;  // Input_IsMouseOver
 };
 
 // A quad as it was when Gfx_RenderQuad was called.
@@ -137,6 +138,7 @@ class RecordingEngine final : public EngineBase {
   bool Input_GetKeyState(int key) override;
   bool Input_KeyDown(int key) override;
   void Input_GetMousePos(float* x, float* y) override;
+  bool Input_IsMouseOver() override { return frameState.mouseOver; }
   void Input_GetMousePressPos(float* x, float* y) override;
   int Input_GetMouseWheel() override { return frameState.wheel; }
   int Input_GetMouseWheelX() override { return frameState.wheelX; }

@@ -66,6 +66,21 @@ bool EndsWithWord(std::string_view text, std::size_t end, std::string_view word)
   return end >= word.size() && text.substr(end - word.size(), word.size()) == word;
 }
 
+// "outside the W x H grid": the size of the grid a point outside it was measured against.
+void ReadGrid(std::string_view message, std::uint32_t& width, std::uint32_t& height) {
+  constexpr std::string_view kOutside = "outside the ";
+  const std::size_t found = message.find(kOutside);
+  if (found == std::string_view::npos) return;
+  std::size_t p = found + kOutside.size();
+  std::int64_t w = 0, h = 0;
+  if (!ReadNumber(message, p, w) || message.substr(p, 3) != " x ") return;
+  p += 3;
+  if (!ReadNumber(message, p, h) || message.substr(p, 5) != " grid" || w <= 0 || h <= 0) return;
+  constexpr std::int64_t kMost = 0xFFFFFFFF;
+  width = static_cast<std::uint32_t>(std::min(w, kMost));
+  height = static_cast<std::uint32_t>(std::min(h, kMost));
+}
+
 }  // namespace
 
 GErrorMarks GErrorMarks::Parse(std::string_view message) {
@@ -82,6 +97,7 @@ GErrorMarks GErrorMarks::Parse(std::string_view message) {
     marks.cells.push_back(cell);
     --p;
   }
+  ReadGrid(message, marks.gridWidth, marks.gridHeight);
   return marks;
 }
 
@@ -90,9 +106,14 @@ GMarkedCell GErrorMarks::OnGrid(GMarkedCell cell, std::uint32_t width, std::uint
   return {std::clamp<std::int64_t>(cell.x, 0, most(width)), std::clamp<std::int64_t>(cell.y, 0, most(height))};
 }
 
+GMarkedCell GErrorMarks::Place(GMarkedCell cell, std::uint32_t width, std::uint32_t height) const {
+  if (gridWidth != 0 && gridHeight != 0) cell = OnGrid(cell, gridWidth, gridHeight);
+  return OnGrid(cell, width, height);
+}
+
 void GErrorMarks::Draw(HGE* hge, const GViewAxis& columns, const GViewAxis& rows) const {
   const auto centre = [&](const GMarkedCell& c) {
-    const GMarkedCell on = OnGrid(c, columns.cells, rows.cells);
+    const GMarkedCell on = Place(c, columns.cells, rows.cells);
     return std::pair(static_cast<float>(columns.ScreenOf(static_cast<double>(on.x) + 0.5)),
                      static_cast<float>(rows.ScreenOf(static_cast<double>(on.y) + 0.5)));
   };

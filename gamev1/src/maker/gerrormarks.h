@@ -23,11 +23,17 @@ struct GErrorMarks {
   std::vector<GMarkedCell> cells;
   // Pairs of cells joined by a line: cells[joins[i]] and cells[joins[i] + 1].
   std::vector<std::size_t> joins;
+  // The grid the message names ("outside the W x H grid"); 0 x 0 when it names none.
+  std::uint32_t gridWidth = 0;
+  std::uint32_t gridHeight = 0;
 
   static GErrorMarks Parse(std::string_view message);
   bool Empty() const { return cells.empty(); }
   // The cell as it is drawn on a map of width x height: brought to the nearest cell of the grid.
   static GMarkedCell OnGrid(GMarkedCell cell, std::uint32_t width, std::uint32_t height);
+  // Where a cell of the message is marked on a map of width x height: on the nearest cell of the grid
+  // the message names first (the map on screen may be an older one of another size), then of the map's.
+  GMarkedCell Place(GMarkedCell cell, std::uint32_t width, std::uint32_t height) const;
   // Red frames around the cells and red lines between the joined ones.
   void Draw(HGE* hge, const GViewAxis& columns, const GViewAxis& rows) const;
 };

@@ -6,6 +6,7 @@
 #include "gmap.h"
 #include "gmaploop.h"
 #include "goverlay.h"
+#include "gwraptext.h"
 #include "hgefont.h"
 
 namespace {
@@ -46,13 +47,19 @@ GViewAxis GMakerView::Rows(const GMap& map, float centerY) const {
 void GMakerView::Update(GMap& map, float* centerX, float* centerY, bool exploring) {
   FollowLoop();
   if (hge->Input_KeyDown(kKeyF2)) overlay = !overlay;
-  if (hge->Input_KeyDown(kKeyF3) && !marks.Empty()) {
-    const GMarkedCell first = GErrorMarks::OnGrid(marks.cells.front(), map.GetWidth(), map.GetHeight());
-    *centerX = static_cast<float>(first.x) + 0.5f;
-    *centerY = static_cast<float>(first.y) + 0.5f;
-  }
+  if (hge->Input_KeyDown(kKeyF3) && !marks.Empty()) GoToFirstMark(map, centerX, centerY);
   ZoomKeys(map, centerX, centerY, exploring ? kExploringDeepest : -1);
   map.SetViewCellSize(zoom.CellPixels());
+}
+
+// A map shown whole stays centred wherever the camera is: the zoom comes in until the view can move,
+// then the first marked cell goes to the middle.
+void GMakerView::GoToFirstMark(const GMap& map, float* centerX, float* centerY) {
+  while (zoom.Level() > 0 && Columns(map, *centerX).Fits() && Rows(map, *centerY).Fits())
+    zoom.SetLevel(zoom.Level() - 1, zoom.Level());
+  const GMarkedCell first = marks.Place(marks.cells.front(), map.GetWidth(), map.GetHeight());
+  *centerX = static_cast<float>(first.x) + 0.5f;
+  *centerY = static_cast<float>(first.y) + 0.5f;
 }
 
 // The keys keep the map point in the middle of the screen where it is (the centre, on a map larger than
@@ -99,8 +106,9 @@ void GMakerView::DrawMap(GMap& map, hgeFont* font, float centerX, float centerY,
 
 float GMakerView::DrawCellLine(hgeFont* font, const GMap* map, float centerX, float centerY, float top) {
   if (!overlay || !font || !map) return top;
-  float px = 0.0f, py = 0.0f;
-  hge->Input_GetMousePos(&px, &py);
+  // A pointer outside the window is over no cell: far off the map stands for it.
+  float px = -1.0e9f, py = -1.0e9f;
+  if (hge->Input_IsMouseOver()) hge->Input_GetMousePos(&px, &py);
   // The grid's axes, their origins worked out already, unless the view changed since.
   const GViewAxis columns = Columns(*map, centerX), rows = Rows(*map, centerY);
   grid.DrawCellLine(*font, 10, top, *map, columns.SameAs(overlayColumns) ? overlayColumns : columns,
@@ -114,36 +122,42 @@ void GMakerView::DrawText(hgeFont* font, const GArtWatch* art, float top) {
   DrawWarnings(font, top);
 }
 
-// One red line on the dark band; returns where the next text may start.
+// Lines of one colour on the dark band, from top down; returns where the band ends.
+float GMakerView::DrawBand(hgeFont& font, const std::vector<std::string>& lines, std::uint32_t textColor,
+                           float top) const {
+  const float lineHeight = font.GetHeight() > 0.0f ? font.GetHeight() : 20.0f;
+  const float width = static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH));
+  const float bottom = top + static_cast<float>(lines.size()) * lineHeight;
+  GFillRect(hge, 0.0f, top - 4.0f, width, bottom + 4.0f, kBandColor);
+  const std::uint32_t color = font.GetColor();
+  font.SetColor(textColor);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    font.Render(kTextLeft, top + static_cast<float>(i) * lineHeight, HGETEXT_LEFT, lines[i].c_str());
+  font.SetColor(color);
+  return bottom;
+}
+
+// Text wider than the window is broken at its spaces rather than cut at the window's edge.
+std::vector<std::string> GMakerView::Wrapped(const hgeFont& font, const std::string& text) const {
+  return GWrapText(font, text, static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH)) - 2.0f * kTextLeft);
+}
+
+// The art's error in red on the dark band; returns where the next text may start.
 float GMakerView::DrawArtError(hgeFont* font, const GArtWatch* art, float top) const {
   if (!art || !font) return top;
   const std::string error = art->Error();
   if (error.empty()) return top;
-  const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
-  GFillRect(hge, 0.0f, top - 4.0f, static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH)), top + lineHeight + 4.0f,
-            kBandColor);
-  const std::uint32_t color = font->GetColor();
-  font->SetColor(kErrorColor);
-  font->Render(kTextLeft, top, HGETEXT_LEFT, error.c_str());
-  font->SetColor(color);
-  return top + lineHeight + 12.0f;
+  return DrawBand(*font, Wrapped(*font, error), kErrorColor, top) + 12.0f;
 }
 
-// Up to five lines, then how many more there are.
+// Up to five warnings, then how many more there are.
 void GMakerView::DrawWarnings(hgeFont* font, float top) const {
   const std::vector<std::string>& warnings = loop.Warnings();
   if (warnings.empty() || !font) return;
-  const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
   const std::size_t shown = std::min(warnings.size(), kWarningLines);
-  const std::size_t lines = shown + (warnings.size() > shown ? 1 : 0);
-  const float width = static_cast<float>(hge->System_GetState(HGE_SCREENWIDTH));
-  GFillRect(hge, 0.0f, top - 4.0f, width, top + static_cast<float>(lines) * lineHeight + 4.0f, kBandColor);
-  const std::uint32_t color = font->GetColor();
-  font->SetColor(kWarningColor);
+  std::vector<std::string> lines;
   for (std::size_t i = 0; i < shown; ++i)
-    font->Render(kTextLeft, top + static_cast<float>(i) * lineHeight, HGETEXT_LEFT, warnings[i].c_str());
-  if (warnings.size() > shown)
-    font->printf(kTextLeft, top + static_cast<float>(shown) * lineHeight, HGETEXT_LEFT, "and %zu more",
-                 warnings.size() - shown);
-  font->SetColor(color);
+    for (std::string& line : Wrapped(*font, warnings[i])) lines.push_back(std::move(line));
+  if (warnings.size() > shown) lines.push_back("and " + std::to_string(warnings.size() - shown) + " more");
+  DrawBand(*font, lines, kWarningColor, top);
 }

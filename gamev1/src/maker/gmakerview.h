@@ -1,7 +1,9 @@
 // gmakerview.h -- the map maker's view of the game: zoom, overview, overlay, error marks and warnings
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gerrormarks.h"
 #include "goverlay.h"
@@ -49,9 +51,12 @@ class GMakerView {
   GViewAxis Columns(const GMap& map, float centerX) const;
   GViewAxis Rows(const GMap& map, float centerY) const;
   void ZoomKeys(GMap& map, float* centerX, float* centerY, int limit);
+  void GoToFirstMark(const GMap& map, float* centerX, float* centerY);
   void FollowLoop();
   void DrawWarnings(hgeFont* font, float top) const;
   float DrawArtError(hgeFont* font, const GArtWatch* art, float top) const;
+  float DrawBand(hgeFont& font, const std::vector<std::string>& lines, std::uint32_t textColor, float top) const;
+  std::vector<std::string> Wrapped(const hgeFont& font, const std::string& text) const;
 
   HGE* hge;
   GMapLoop& loop;

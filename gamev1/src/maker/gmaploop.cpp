@@ -7,6 +7,7 @@
 
 #include "gdraw.h"
 #include "gfilestamp.h"
+#include "gwraptext.h"
 #include "hge.h"
 #include "hgefont.h"
 
@@ -127,14 +128,18 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
   return true;
 }
 
-// The map the marks of a broken description lie on: rock of its size, when its first line gives one.
+// The map the marks of a broken description lie on: rock of its size, when its first line gives one,
+// with the overview picture any map has.
 void GMapLoop::MakeEmptyMap(GMap& map) {
   std::uint32_t width = 0, height = 0;
   if (!source->DescribedSize(width, height)) return;
   try {
     map.MakeEmpty(width, height);
   } catch (const GException&) {
+    return;
   }
+  overview = GRockOverview(width, height, overviewLimit);
+  overviewReady = true;
 }
 
 // A whole load: its map swapped in with its warnings and overview, or its failure kept as the error.
@@ -254,13 +259,22 @@ float GMapLoop::Draw(hgeFont* font, float top) const {
   if (error.empty() || !font) return top;
   const float width = ScreenWidth();
   const float lineHeight = font->GetHeight() > 0.0f ? font->GetHeight() : 20.0f;
-  // Notes that explain the error need room of their own below it.
-  const float lines = error.find('\n') == std::string::npos ? 3.0f : 7.0f;
+  // Notes that explain the error need room of their own below it; a narrow window, as many lines as
+  // the message is broken into.
+  std::string text;
+  std::size_t broken = 0;
+  for (std::size_t start = 0; start <= error.size();) {
+    const std::size_t end = std::min(error.find('\n', start), error.size());
+    for (const std::string& line : GWrapText(*font, std::string_view(error).substr(start, end - start),
+                                             width - 2.0f * kTextLeft))
+      text += (broken++ == 0 ? "" : "\n") + line;
+    start = end + 1;
+  }
+  const float lines = std::max(error.find('\n') == std::string::npos ? 3.0f : 7.0f, static_cast<float>(broken));
   GFillRect(hge, 0.0f, top - 4.0f, width, top + lines * lineHeight + 4.0f, kBandColor);
   const std::uint32_t color = font->GetColor();
   font->SetColor(kErrorColor);
-  font->printfb(kTextLeft, top, width - 2.0f * kTextLeft, lines * lineHeight, HGETEXT_LEFT | HGETEXT_TOP, "%s",
-                error.c_str());
+  font->Render(kTextLeft, top, HGETEXT_LEFT, text.c_str());
   font->SetColor(color);
   return top + lines * lineHeight + 4.0f;
 }

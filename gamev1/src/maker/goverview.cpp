@@ -36,20 +36,50 @@ TexelSpan VisibleTexels(const GViewAxis& axis, std::uint32_t texels, std::uint32
   return span;
 }
 
+// The picture at twice the block: a texel is passage when any of its 2 x 2 finer ones is.
+GOverviewPixels Halved(const GOverviewPixels& finer) {
+  GOverviewPixels picture;
+  picture.block = finer.block * 2;
+  picture.width = (finer.width + 1) / 2;
+  picture.height = (finer.height + 1) / 2;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, kRock);
+  for (std::uint32_t y = 0; y < finer.height; ++y) {
+    const std::uint32_t* from = &finer.pixels[static_cast<std::size_t>(y) * finer.width];
+    std::uint32_t* to = &picture.pixels[static_cast<std::size_t>(y / 2) * picture.width];
+    for (std::uint32_t x = 0; x < finer.width; ++x)
+      if (from[x] == kPassage) to[x / 2] = kPassage;
+  }
+  return picture;
+}
+
 }  // namespace
 
 std::uint32_t GOverviewColor(std::uint32_t code) { return IsOpen(code) ? kPassage : kRock; }
 
-GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
+GOverviewPixels GRockOverview(std::uint32_t width, std::uint32_t height, std::uint32_t maxSide) {
   GOverviewPixels picture;
-  const std::uint32_t w = map.GetWidth(), h = map.GetHeight();
-  if (w == 0 || h == 0 || maxSide == 0) return picture;
-  while ((w + picture.block - 1) / picture.block > maxSide || (h + picture.block - 1) / picture.block > maxSide)
+  if (width == 0 || height == 0 || maxSide == 0) return picture;
+  while ((width + picture.block - 1) / picture.block > maxSide || (height + picture.block - 1) / picture.block > maxSide)
     picture.block *= 2;
-  const std::uint32_t block = picture.block;
-  picture.width = (w + block - 1) / block;
-  picture.height = (h + block - 1) / block;
+  picture.width = (width + picture.block - 1) / picture.block;
+  picture.height = (height + picture.block - 1) / picture.block;
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, kRock);
+  GAddCoarserOverviews(picture);
+  return picture;
+}
+
+void GAddCoarserOverviews(GOverviewPixels& picture) {
+  picture.coarser.clear();
+  for (const GOverviewPixels* finer = &picture; std::max(finer->width, finer->height) > 1;
+       finer = &picture.coarser.back())
+    picture.coarser.push_back(Halved(*finer));
+}
+
+GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
+  const std::uint32_t w = map.GetWidth(), h = map.GetHeight();
+  GOverviewPixels picture = GRockOverview(w, h, maxSide);
+  if (picture.pixels.empty()) return picture;
+  const std::uint32_t block = picture.block;
   std::uint32_t colors[256];
   for (std::uint32_t code = 0; code < 256; ++code) colors[code] = GOverviewColor(code);
   for (std::uint32_t y = 0; y < h; ++y) {
@@ -63,26 +93,35 @@ GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
       if (colors[cells[x].tile & 0xFF] == kPassage) row[x / block] = kPassage;
     }
   }
+  GAddCoarserOverviews(picture);
   return picture;
 }
 
-GOverview::~GOverview() {
-  if (texture) hge->Texture_Free(texture);
+void GOverview::Free() {
+  for (const Level& level : levels)
+    if (level.texture) hge->Texture_Free(level.texture);
+  levels.clear();
 }
 
+// A level whose texture cannot be made ends the chain: the finer ones still draw.
 void GOverview::Take(const GOverviewPixels& picture) {
-  if (texture) hge->Texture_Free(texture);
-  texture = 0;
+  Free();
   if (picture.pixels.empty()) return;
-  texture = hge->Texture_Create(static_cast<int>(picture.width), static_cast<int>(picture.height),
-                                picture.pixels.data());
-  width = picture.width;
-  height = picture.height;
-  block = picture.block;
+  const auto take = [&](const GOverviewPixels& p) {
+    const HTEXTURE texture = hge->Texture_Create(static_cast<int>(p.width), static_cast<int>(p.height), p.pixels.data());
+    if (texture) levels.push_back({texture, p.width, p.height, p.block});
+    return texture != 0;
+  };
+  if (!take(picture)) return;
+  for (const GOverviewPixels& coarser : picture.coarser)
+    if (!take(coarser)) return;
 }
 
 void GOverview::Draw(const GViewAxis& columns, const GViewAxis& rows) const {
-  if (!texture) return;
+  if (levels.empty()) return;
+  std::size_t chosen = 0;
+  while (chosen + 1 < levels.size() && columns.cellPixels * static_cast<float>(levels[chosen].block) < 1.0f) ++chosen;
+  const auto& [texture, width, height, block] = levels[chosen];
   const TexelSpan u = VisibleTexels(columns, width, block);
   const TexelSpan v = VisibleTexels(rows, height, block);
   if (u.last <= u.first || v.last <= v.first) return;

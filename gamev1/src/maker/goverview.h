@@ -16,6 +16,9 @@ struct GOverviewPixels {
   std::uint32_t height = 0;
   std::uint32_t block = 1;   // cells per texel along each axis
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB row by row
+  // The same picture halved again and again (blocks of 2 x 2 texels, any passage showing), for cell
+  // sizes at which a texel of this one would be less than a pixel and be skipped on screen.
+  std::vector<GOverviewPixels> coarser;
 };
 
 // The colour of a tile code in the overview: rock dark, passages and floors light, as the atlas paints
@@ -24,27 +27,38 @@ std::uint32_t GOverviewColor(std::uint32_t code);
 
 // Makes the picture of the map's cells. A map wider or higher than maxSide cells gets one texel for
 // each block x block cells, block the smallest power of two that fits it; a block that holds any
-// passage shows as passage, so thin passages stay in view. Touches neither the engine nor the game.
+// passage shows as passage, so thin passages stay in view; its coarser pictures go down to one texel.
+// Touches neither the engine nor the game.
 GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide);
+// The picture of a map of width x height cells that are all rock, made without reading any cell.
+GOverviewPixels GRockOverview(std::uint32_t width, std::uint32_t height, std::uint32_t maxSide);
+// Makes the picture's coarser pictures anew from its texels.
+void GAddCoarserOverviews(GOverviewPixels& picture);
 
 // The texture made from the picture, drawn where the map lies on the screen at cell sizes below 8.
 class GOverview {
  public:
   explicit GOverview(HGE* hge) : hge(hge) {}
-  ~GOverview();
+  ~GOverview() { Free(); }
   GOverview(const GOverview&) = delete;
   GOverview& operator=(const GOverview&) = delete;
 
   // Replaces the texture with one made from the picture; an empty picture leaves none.
   void Take(const GOverviewPixels& picture);
-  bool Ready() const { return texture != 0; }
-  // Draws the part of the map on screen as one quad.
+  bool Ready() const { return !levels.empty(); }
+  // Draws the part of the map on screen as one quad, from the finest picture whose texels are at least a
+  // pixel wide.
   void Draw(const GViewAxis& columns, const GViewAxis& rows) const;
 
  private:
+  struct Level {
+    HTEXTURE texture = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t block = 1;
+  };
+  void Free();
+
   HGE* hge;
-  HTEXTURE texture = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::uint32_t block = 1;
+  std::vector<Level> levels;  // finest first
 };
