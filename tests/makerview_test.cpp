@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "game_fixture.h"
@@ -250,6 +251,29 @@ TEST(OverviewTest, AMapLargerThanTheLargestTextureIsShownByBlocks) {
   for (std::uint32_t i = 0; i < 6; ++i)
     EXPECT_EQ(picture.pixels[i], GOverviewColor(i == 1 ? 1 : 0)) << i;
   EXPECT_EQ(GMakeOverview(map, 10).block, 1u);
+}
+
+// A map large enough to be painted by several threads: a passage in every texel row, wherever the rows
+// are shared out, and in the last row's and column's partial texels, lands in its own texel, and nothing
+// else is passage.
+TEST(OverviewTest, ALargeMapPaintedInPartsIsTheWholePicture) {
+  delvora::RecordingEngineRef engine;
+  constexpr std::uint32_t kWidth = 2051, kHeight = 2053;  // no multiple of the block
+  GMap map;
+  std::vector<std::uint8_t> tiles(std::size_t{kWidth} * kHeight, 0);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> passages = {{kWidth - 1, 0}, {kWidth - 1, kHeight - 1}};
+  for (std::uint32_t top = 0; top < kHeight; top += 4)  // at a different row of each texel row
+    passages.emplace_back(top * 37 % (kWidth - 4), std::min(top + top / 4 % 4, kHeight - 1));
+  for (const auto& [x, y] : passages) tiles[std::size_t{y} * kWidth + x] = 1;
+  map.LoadTiles(kWidth, kHeight, tiles.data());
+  const GOverviewPixels picture = GMakeOverview(map, 600);
+  ASSERT_EQ(picture.block, 4u);
+  ASSERT_EQ(picture.width, 513u);
+  ASSERT_EQ(picture.height, 514u);
+  std::set<std::size_t> open;
+  for (const auto& [x, y] : passages) open.insert(std::size_t{y / 4} * picture.width + x / 4);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+    ASSERT_EQ(picture.pixels[i], GOverviewColor(open.count(i) ? 1 : 0)) << "texel " << i;
 }
 
 // Zoomed out below a pixel a texel, a texture sampled once a pixel would skip most texels and with

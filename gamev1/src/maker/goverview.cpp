@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "gmap.h"
 #include "dungeon/pieces.h"
@@ -52,11 +55,30 @@ GOverviewPixels Halved(const GOverviewPixels& finer) {
   return picture;
 }
 
-}  // namespace
+// Maps smaller than this are painted on the calling thread alone; more threads than this only queue on
+// the memory bus.
+constexpr std::uint64_t kCellsPerPainter = std::uint64_t{1} << 22;
+constexpr unsigned kMostPainters = 8;
 
-std::uint32_t GOverviewColor(std::uint32_t code) { return IsOpen(code) ? kPassage : kRock; }
+// The map's rows [first, last) painted into the picture: a texel is passage when any of its cells is.
+void PaintRows(const GMap& map, GOverviewPixels& picture, const std::uint32_t* colors, std::uint32_t first,
+               std::uint32_t last) {
+  const std::uint32_t w = map.GetWidth(), block = picture.block;
+  for (std::uint32_t y = first; y < last; ++y) {
+    std::uint32_t* row = &picture.pixels[static_cast<std::size_t>(y / block) * picture.width];
+    const GCell* cells = &map.GetCell(0, y);
+    if (block == 1) {
+      for (std::uint32_t x = 0; x < w; ++x) row[x] = colors[cells[x].tile & 0xFF];
+      continue;
+    }
+    for (std::uint32_t x = 0; x < w; ++x) {
+      if (colors[cells[x].tile & 0xFF] == kPassage) row[x / block] = kPassage;
+    }
+  }
+}
 
-GOverviewPixels GRockOverview(std::uint32_t width, std::uint32_t height, std::uint32_t maxSide) {
+// The finest picture alone, all rock.
+GOverviewPixels RockPicture(std::uint32_t width, std::uint32_t height, std::uint32_t maxSide) {
   GOverviewPixels picture;
   if (width == 0 || height == 0 || maxSide == 0) return picture;
   while ((width + picture.block - 1) / picture.block > maxSide || (height + picture.block - 1) / picture.block > maxSide)
@@ -64,7 +86,16 @@ GOverviewPixels GRockOverview(std::uint32_t width, std::uint32_t height, std::ui
   picture.width = (width + picture.block - 1) / picture.block;
   picture.height = (height + picture.block - 1) / picture.block;
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, kRock);
-  GAddCoarserOverviews(picture);
+  return picture;
+}
+
+}  // namespace
+
+std::uint32_t GOverviewColor(std::uint32_t code) { return IsOpen(code) ? kPassage : kRock; }
+
+GOverviewPixels GRockOverview(std::uint32_t width, std::uint32_t height, std::uint32_t maxSide) {
+  GOverviewPixels picture = RockPicture(width, height, maxSide);
+  if (!picture.pixels.empty()) GAddCoarserOverviews(picture);
   return picture;
 }
 
@@ -77,22 +108,23 @@ void GAddCoarserOverviews(GOverviewPixels& picture) {
 
 GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
   const std::uint32_t w = map.GetWidth(), h = map.GetHeight();
-  GOverviewPixels picture = GRockOverview(w, h, maxSide);
+  GOverviewPixels picture = RockPicture(w, h, maxSide);
   if (picture.pixels.empty()) return picture;
-  const std::uint32_t block = picture.block;
   std::uint32_t colors[256];
   for (std::uint32_t code = 0; code < 256; ++code) colors[code] = GOverviewColor(code);
-  for (std::uint32_t y = 0; y < h; ++y) {
-    std::uint32_t* row = &picture.pixels[static_cast<std::size_t>(y / block) * picture.width];
-    const GCell* cells = &map.GetCell(0, y);
-    if (block == 1) {
-      for (std::uint32_t x = 0; x < w; ++x) row[x] = colors[cells[x].tile & 0xFF];
-      continue;
-    }
-    for (std::uint32_t x = 0; x < w; ++x) {
-      if (colors[cells[x].tile & 0xFF] == kPassage) row[x / block] = kPassage;
-    }
+  // Reading every cell of a large map is the loading thread's longest wait after the load itself: the
+  // texel rows are shared out, so that no two threads write one.
+  const std::uint64_t cells = std::uint64_t{w} * h;
+  const unsigned painters =
+      cells < kCellsPerPainter ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, kMostPainters);
+  const std::uint64_t rowsEach = std::uint64_t{(picture.height + painters - 1) / painters} * picture.block;
+  std::vector<std::thread> others;
+  for (std::uint64_t first = rowsEach; first < h; first += rowsEach) {
+    const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(h, first + rowsEach));
+    others.emplace_back(PaintRows, std::cref(map), std::ref(picture), colors, static_cast<std::uint32_t>(first), last);
   }
+  PaintRows(map, picture, colors, 0, static_cast<std::uint32_t>(std::min<std::uint64_t>(h, rowsEach)));
+  for (std::thread& other : others) other.join();
   GAddCoarserOverviews(picture);
   return picture;
 }
