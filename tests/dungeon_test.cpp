@@ -202,13 +202,13 @@ const ErrorCase kErrorCases[] = {
      "description:3: ERROR: point (7, 99999999999) on line 3 is outside the 8 x 6 grid\n"
      "description:4: ERROR: point (0, -2147483649) on line 4 is outside the 8 x 6 grid\n"},
     // The warnings up to the error's line follow it as notes: the typo that left the door on rock.
-    {"WarningsBeforeTheErrorAreNotes", "20 10 dungeon\n0 4 3 4 2O 4\nkey 1 4 x\ndoor 14 4\n0 5 1 5 7\n",
+    {"WarningsBeforeTheErrorAreNotes", "20 10 dungeon\n0 4 3 4 2O 4\ntreasure 1 4 x\ndoor 14 4\n0 5 1 5 7\n",
      gridwright::kObjectError,
      "description:4: ERROR: door at (14, 4) is on rock: no passage or room reaches it\n"
      "description:2: note: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored\n"
-     "description:3: note: what follows the numbers of key is ignored\n",
+     "description:3: note: what follows the numbers of treasure is ignored\n",
      "description:2: warning: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored\n"
-     "description:3: warning: what follows the numbers of key is ignored\n"
+     "description:3: warning: what follows the numbers of treasure is ignored\n"
      "description:4: ERROR: door at (14, 4) is on rock: no passage or room reaches it\n"
      "description:5: warning: lone number 7 at the end of the polyline is ignored\n"},
     {"SecondStartAndExit", "8 6 dungeon\nroom 0 0 7 5\nstart 1 1\nexit 2 2\nstart 3 3\nexit 4 4\n",
