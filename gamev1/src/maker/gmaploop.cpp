@@ -35,11 +35,11 @@ void GMapLoop::Stop() {
 }
 
 void GMapLoop::SetArgument(const std::string& given, const std::string& absolute) {
-  argument = GMapSource::Argument(given, absolute);
+  argument = GMapSource::Argument(given, absolute, hge);
 }
 
 void GMapLoop::Begin(const std::string& mapGrid) {
-  source = argument ? *argument : GMapSource::Setting(mapGrid);
+  source = argument ? *argument : GMapSource::Setting(mapGrid, hge);
   watch = std::make_unique<GFileWatch>(source->DiskPath());
   StartLoad();
 }

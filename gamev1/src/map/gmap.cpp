@@ -10,7 +10,6 @@
 
 #include "gassert.h"
 #include "gcells.h"
-#include "gcore.h"
 #include "gexception.h"
 #include "gmapsize.h"
 #include "gobject.h"
@@ -38,10 +37,10 @@ bool IsRegisteredAs(std::uint32_t id, const GObject* obj) {
 
 }  // namespace
 
-// The engine of the game object; used without one (by a tool, a test or a benchmark), it takes a
-// reference of its own for the open, since an opened file no longer needs the engine.
-std::unique_ptr<hgeFile> GOpenFile(const std::string& path) {
-  if (GCore::Instance() && GCore::Instance()->GetHGE()) return GCore::Instance()->GetHGE()->File_Open(path.c_str());
+// Without an engine, the reference taken for the open is dropped at once, since an opened file no
+// longer needs the engine.
+std::unique_ptr<hgeFile> GOpenFile(const std::string& path, HGE* given) {
+  if (given) return given->File_Open(path.c_str());
   HGE* hge = hgeCreate(HGE_VERSION);
   std::unique_ptr<hgeFile> file = hge->File_Open(path.c_str());
   const int openError = errno;  // for the exception's last-error code, whatever Release does
@@ -57,13 +56,11 @@ void GMap::MakeEmpty(std::uint32_t width, std::uint32_t height) {
 
 GMap::~GMap() {
   Clear();
-  if (texture != 0 && GCore::Instance() && GCore::Instance()->GetHGE()) {
-    GCore::Instance()->GetHGE()->Texture_Free(texture);
-  }
+  if (texture != 0 && hge) hge->Texture_Free(texture);
 }
 
-void GMap::LoadGrid(const std::string& path, GLoadProgress* progress) {
-  const std::unique_ptr<hgeFile> file = GOpenFile(path);
+void GMap::LoadGrid(const std::string& path, GLoadProgress* progress, HGE* opener) {
+  const std::unique_ptr<hgeFile> file = GOpenFile(path, opener ? opener : hge);
   if (!file) throw GException(("Cannot load grid from " + path).c_str());
   LoadGrid(*file, progress);
 }

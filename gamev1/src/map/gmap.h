@@ -35,9 +35,10 @@ struct GCellMask {
   std::uint32_t height = 0;
 };
 
-// Opens a file the game reads (a grid, a description) through the engine, by its path rule; null when it
-// cannot be opened or is not a regular file. Safe on a loading thread while the game object lives.
-std::unique_ptr<hgeFile> GOpenFile(const std::string& path);
+// Opens a file the game reads (a grid, a description) through the engine hge, by its path rule; null when
+// it cannot be opened or is not a regular file. Safe on a loading thread while hge lives. Without an
+// engine (a tool, a test, a benchmark) it takes a reference of its own for the open.
+std::unique_ptr<hgeFile> GOpenFile(const std::string& path, HGE* hge = nullptr);
 
 // Gives a cell array back to the system the way it was taken: freed, or unmapped when it is a mapping of
 // its own of that many bytes (gcells.cpp).
@@ -61,17 +62,21 @@ class GMap {
 
   // --- gmap.cpp: grid loading, cell access, cell object lists
 
+  // A map without an engine never draws: one loaded on a worker thread, or read by a tool.
   GMap() = default;
+  // A map that draws through hge, which outlives it, with the tile atlas at atlasPath (read through
+  // the engine's path rule, as "data\tiles.png").
+  GMap(HGE* hge, std::string atlasPath) : hge(hge), atlasPath(std::move(atlasPath)) {}
   // Frees the tile texture too, while the engine is still there.
   ~GMap();
   GMap(const GMap&) = delete;
   GMap& operator=(const GMap&) = delete;
 
-  // Loads the grid file at path, opened through the engine by its path rule like every file the game
-  // reads. A file that cannot be opened, or is not a regular file, leaves the map as it was; a short
+  // Loads the grid file at path, opened through an engine by its path rule like every file the game
+  // reads: opener when given, else the map's own. A file that cannot be opened, or is not a regular file, leaves the map as it was; a short
   // header leaves it empty; short cells keep what was read. Throws GException. A progress, when
   // given, is kept up to date; a cancelled load throws GException.
-  void LoadGrid(const std::string& path, GLoadProgress* progress = nullptr);
+  void LoadGrid(const std::string& path, GLoadProgress* progress = nullptr, HGE* opener = nullptr);
   // The steps after the open, on a grid file already opened with File_Open. It touches neither the
   // engine nor the game object, so it may run on a worker thread for a map no other thread uses.
   void LoadGrid(hgeFile& file, GLoadProgress* progress = nullptr);
@@ -121,7 +126,8 @@ class GMap {
 
   // --- gmaprender.cpp: atlas, camera bounds, drawing
 
-  // Loads "data\" + the game's MapTexture setting and builds one quad per tile code. Throws GException.
+  // Loads the tile atlas the map was given and builds one quad per tile code. Throws GException. Only
+  // for a map with an engine, as is everything below that draws or knows the window.
   void LoadTexture();
   // Loads the atlas again, as LoadTexture does. When it cannot be loaded, the atlas in use stays and
   // error says why.
@@ -159,6 +165,9 @@ class GMap {
  private:
   // --- gmap.cpp
 
+  // The window's size in pixels, as the map's engine holds it.
+  std::uint32_t ScreenWidth() const;
+  std::uint32_t ScreenHeight() const;
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(hgeFile& file, GLoadProgress* progress);
   void CountExtraBytes(const hgeFile& file, std::uint64_t trailerBytes);
@@ -177,6 +186,9 @@ class GMap {
   // Draws the dungeon objects of cell (x, y), whose square of size pixels starts at screen (sx, sy).
   void DrawObjects(std::uint32_t x, std::uint32_t y, float sx, float sy, float size);
 
+  // The engine that draws the map and the atlas it draws with; none for a map that never draws.
+  HGE* hge = nullptr;
+  std::string atlasPath;
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
   GCellArray cells;
