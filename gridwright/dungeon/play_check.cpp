@@ -132,6 +132,8 @@ class Checker {
   std::uint32_t width, height;
 
   std::vector<std::uint32_t> nodeOf;  // the node of each walkable cell
+  std::vector<std::uint8_t> waysOf;   // the connected ways of each walkable cell
+  std::vector<std::uint8_t> objectAt; // whether a cell holds objects
   std::vector<Node> nodes;
   std::vector<std::uint32_t> gates;   // the gates' nodes; gate i is bit i of a state
   std::vector<std::uint32_t> gateOf;  // node -> gate number, or kNone
@@ -146,7 +148,7 @@ class Checker {
   std::vector<State> states;
   std::vector<std::uint8_t> canWin;  // 0 no, 1 yes, 2 unknown
   // The walks' breadth-first searches, one at a time, each with a new mark so nothing needs clearing.
-  std::vector<std::uint32_t> mark, from;
+  std::vector<std::uint32_t> mark, from, searchQueue;
   std::uint32_t stamp = 0;
   std::vector<std::uint8_t> everReached;
 };
@@ -229,7 +231,7 @@ void Checker::Flood(std::uint32_t seed, std::uint32_t node) {
   nodeOf[seed] = node;
   for (std::size_t q = 0; q < queue.size(); ++q) {
     const std::uint32_t at = queue[q];
-    const std::uint8_t ways = ConnectedWays(in.cells, width, height, at % width, at / width);
+    const std::uint8_t ways = waysOf[at] = ConnectedWays(in.cells, width, height, at % width, at / width);
     for (std::uint8_t port : kPorts) {
       if (!(ways & port)) continue;
       const std::uint32_t next = Index(at % width + PortDx(port), at / width + PortDy(port));
@@ -249,6 +251,9 @@ void Checker::Flood(std::uint32_t seed, std::uint32_t node) {
 bool Checker::BuildGraph() {
   const std::size_t total = std::size_t(width) * height;
   nodeOf.assign(total, kNone);
+  waysOf.assign(total, 0);
+  objectAt.assign(total, 0);
+  for (const auto& entry : byCell) objectAt[entry.first] = 1;
   // The gates (cells with doors, but the start's, where the explorer already stands) and the exit first.
   for (const auto& [cell, list] : byCell) {
     if (!Walkable(cell)) continue;
@@ -280,7 +285,7 @@ bool Checker::BuildGraph() {
   // Gates and the exit beside each other.
   for (std::uint32_t n = 0; n < nodes.size(); ++n) {
     const std::uint32_t at = nodes[n].first;
-    const std::uint8_t ways = ConnectedWays(in.cells, width, height, at % width, at / width);
+    const std::uint8_t ways = waysOf[at] = ConnectedWays(in.cells, width, height, at % width, at / width);
     for (std::uint8_t port : kPorts) {
       if (!(ways & port)) continue;
       const std::uint32_t other = nodeOf[Index(at % width + PortDx(port), at / width + PortDy(port))];
@@ -576,27 +581,28 @@ bool Checker::Walk(Walker& w, const std::vector<std::uint32_t>& plan, bool treas
   };
   // The shortest way to the nearest cell that `goal` takes; the cells after the walker's, or false.
   using Goal = std::function<bool(std::uint32_t)>;
+  // Goals are cells with objects: the goal is asked only of those.
   const auto search = [&](const Goal& goal, bool lenient, std::vector<std::uint32_t>& path) {
     ++stamp;
-    std::vector<std::uint32_t> queue{w.at};
+    std::vector<std::uint32_t>& queue = searchQueue;
+    queue.assign(1, w.at);
     mark[w.at] = stamp;
     for (std::size_t q = 0; q < queue.size(); ++q) {
       const std::uint32_t c = queue[q];
-      if (q > 0 && goal(c)) {
-        path.clear();
-        for (std::uint32_t p = c; p != w.at; p = from[p]) path.push_back(p);
-        std::reverse(path.begin(), path.end());
-        return true;
-      }
-      if (q > 0 && !passes(c, lenient)) continue;
-      const std::uint8_t ways = ConnectedWays(in.cells, width, height, c % width, c / width);
+      const std::uint8_t ways = waysOf[c];
       for (std::uint8_t port : kPorts) {
         if (!(ways & port)) continue;
         const std::uint32_t next = Index(c % width + PortDx(port), c / width + PortDy(port));
         if (mark[next] == stamp) continue;
         mark[next] = stamp;
         from[next] = c;
-        if (goal(next) || passes(next, lenient)) queue.push_back(next);
+        if (objectAt[next] && goal(next)) {
+          path.clear();
+          for (std::uint32_t p = next; p != w.at; p = from[p]) path.push_back(p);
+          std::reverse(path.begin(), path.end());
+          return true;
+        }
+        if (passes(next, lenient)) queue.push_back(next);
       }
     }
     return false;
@@ -723,6 +729,10 @@ void Checker::Routes() {
     }
   }
   if (end == kNone) return;
+  if (states[best].treasures == 0 && !out.route.empty()) {  // nothing to take on the way
+    out.treasureRoute = out.route;
+    return;
+  }
   for (std::uint32_t s = end; s != best; s = cameFrom[s]) on.push_back(states[s].opened);
   std::reverse(on.begin(), on.end());
   Walker t = fresh();
