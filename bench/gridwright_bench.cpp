@@ -1,6 +1,8 @@
 // gridwright_bench.cpp -- times gridwright on a 16384 x 16384 map dense with crossing passages, against a
 // baseline that only reads the same description and writes a file of the same size, and reports its peak
-// memory; then the same passages on an 8192 x 8192 map compiled as a dungeon against compiled classically
+// memory; then the same passages on an 8192 x 8192 map compiled as a dungeon against compiled classically;
+// then --check of a 2048 x 2048 dungeon with 16 doors against its compile, and of the demo
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +25,10 @@ constexpr double kTargetRatio = 3.0;
 constexpr double kTargetMemory = 1.25;  // peak memory per cell, in bytes
 constexpr unsigned kDungeonSide = 8192;
 constexpr double kTargetDungeonRatio = 1.5;
+constexpr unsigned kCheckSide = 2048;
+constexpr int kCheckDoors = 16;
+constexpr double kTargetCheckRatio = 5.0;
+constexpr double kTargetDemoSeconds = 0.016;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -103,13 +109,22 @@ struct ChildRun {
   int status = -1;
 };
 
+// gridwright on a description: compiled into output, or with output empty, its play checked (--check,
+// the summary line to /dev/null).
 ChildRun runGridwright(const fs::path& description, const fs::path& output) {
-  std::string in = description.string(), out = output.string();
-  char* argv[] = {const_cast<char*>(GRIDWRIGHT_PROGRAM), in.data(), out.data(), nullptr};
+  std::string in = description.string(), out = output.string(), check = "--check";
+  char* compileArgs[] = {const_cast<char*>(GRIDWRIGHT_PROGRAM), in.data(), out.data(), nullptr};
+  char* checkArgs[] = {const_cast<char*>(GRIDWRIGHT_PROGRAM), check.data(), in.data(), nullptr};
+  char** argv = out.empty() ? checkArgs : compileArgs;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   ChildRun run;
   auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, GRIDWRIGHT_PROGRAM, nullptr, nullptr, argv, environ) != 0) return run;
+  const int spawned = posix_spawn(&pid, GRIDWRIGHT_PROGRAM, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
   int wstatus = 0;
   struct rusage usage {};
   wait4(pid, &wstatus, 0, &usage);
@@ -146,6 +161,51 @@ bool runDungeonCase(const fs::path& dir) {
   return true;
 }
 
+// A kCheckSide-square dungeon of kCheckDoors + 1 bands, each of long corridors across the map, joined only
+// by a spine down the middle with a door between bands and, in each band, the key to the next door; the
+// start at the top, the exit at the bottom.
+void writeCheckDescription(const fs::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  const unsigned side = kCheckSide, bands = kCheckDoors + 1, band = side / bands, spine = side / 2;
+  std::fprintf(f, "%u %u dungeon\n", side, side);
+  std::fprintf(f, "%u 0 %u %u\n", spine, spine, bands * band - 1);
+  unsigned last = 0;
+  for (unsigned b = 0; b < bands; ++b) {
+    for (unsigned y = b * band + 4; y + 6 < (b + 1) * band; y += 8) std::fprintf(f, "0 %u %u %u\n", y, side - 1, last = y);
+    std::fprintf(f, "key %u %u\n", 100 + 7 * b, b * band + 4);
+    if (b + 1 < bands) std::fprintf(f, "door %u %u\n", spine, (b + 1) * band - 1);
+  }
+  std::fprintf(f, "start %u 4\nexit %u %u\n", spine, side - 48, last);
+  std::fclose(f);
+}
+
+// --check of the banded dungeon against its compile, and of the demo alone; true when both pass.
+bool runCheckCase(const fs::path& dir) {
+  writeCheckDescription(dir / "bands.txt");
+  double compile = 1e30, check = 1e30, demo = 1e30;
+  for (int round = 0; round < kRounds; ++round) {
+    const ChildRun plain = runGridwright(dir / "bands.txt", dir / "bands.grid");
+    const ChildRun checked = runGridwright(dir / "bands.txt", "");
+    const ChildRun demoRun = runGridwright(DEMO_DESCRIPTION, "");
+    if (plain.status != 0 || checked.status != 0 || demoRun.status != 0) {
+      std::fprintf(stderr, "bench_gridwright: the check case failed (status %d, %d and %d)\n", plain.status,
+                   checked.status, demoRun.status);
+      return false;
+    }
+    compile = std::min(compile, plain.seconds);
+    check = std::min(check, checked.seconds);
+    demo = std::min(demo, demoRun.seconds);
+  }
+  const double ratio = check / compile;
+  std::printf("check of a %u x %u dungeon, %d doors and %d keys: compile %.3f s, --check %.3f s   (best of %d)\n",
+              kCheckSide, kCheckSide, kCheckDoors, kCheckDoors + 1, compile, check, kRounds);
+  std::printf("check ratio %.2f   (target <= %.2f: %s)\n", ratio, kTargetCheckRatio,
+              ratio <= kTargetCheckRatio ? "met" : "MISSED");
+  std::printf("demo --check %.1f ms, the program's start included   (target <= %.0f ms: %s)\n", demo * 1000,
+              kTargetDemoSeconds * 1000, demo <= kTargetDemoSeconds ? "met" : "MISSED");
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -177,7 +237,7 @@ int main() {
     peakKiB = std::max(peakKiB, run.peakKiB);
   }
   fs::create_directories(dir);
-  const bool dungeonDone = runDungeonCase(dir);
+  const bool dungeonDone = runDungeonCase(dir) && runCheckCase(dir);
   fs::remove_all(dir);
   if (!dungeonDone) return 1;
 

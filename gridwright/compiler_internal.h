@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dungeon/objects.h"
+#include "dungeon/play_check.h"
 
 #include "grid_output.h"
 #include "status.h"
@@ -21,6 +22,11 @@ struct CompileExtras {
   // Under allErrors, the warnings up to the first error's line as notes that may explain it
   // (earlierWarningNotes); empty after success.
   std::string earlierNotes;
+  // Asked for by a play check: each object's description line, and a cell of each line that draws
+  // (a polyline's first point, a room's corner), after success.
+  bool wantLines = false;
+  std::vector<uint64_t> objectLines;
+  std::vector<dungeon::LineAnchor> anchors;
 };
 
 struct Options {

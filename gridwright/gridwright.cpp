@@ -1,10 +1,12 @@
-// gridwright.cpp -- the map compiler's command line: gridwright [--all-errors] <description> <grid file>
+// gridwright.cpp -- the map compiler's command line: gridwright [--all-errors] <description> <grid file>, or
+// gridwright --check <description>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "check_command.h"
 #include "compiler.h"
 #include "format.h"
 #include "output_file.h"
@@ -42,6 +44,9 @@ int fail(int status, const std::string& message) {
 
 constexpr delvora::OptionHelp kOptions[] = {
     {"--all-errors", nullptr, "report every error and warning of the description, each with its line"},
+    {"--check", nullptr,
+     "check a dungeon's play instead of writing a grid: gridwright --check <map description file>; "
+     "the findings on standard error, a summary line on standard output"},
 };
 
 // Arguments after the two file names are ignored, as they always have been.
@@ -50,6 +55,21 @@ constexpr delvora::ProgramHelp kHelp = {
     "Compiles a map description, a text file of passages, into the grid file the game loads.", kOptions,
     delvora::kAnyOperands};
 
+// gridwright --check DESCRIPTION: no grid is written; the status is the compile's error or the play's verdict.
+int check(const delvora::CommandLine& line, bool allErrors, const char* program) {
+  if (line.operands.empty())
+    return fail(gridwright::kUsageError, gridwright::formatText("Usage: %s --check <map description file>\n\n", program));
+  const char* inputName = line.operands[0].c_str();
+  std::FILE* input = std::fopen(inputName, "r");
+  if (!input)
+    return fail(gridwright::kInputOpenError, gridwright::formatText("ERROR: cannot open input file %s\n\n", inputName));
+  const gridwright::CheckOutcome outcome = gridwright::checkDescription(input, inputName, allErrors);
+  std::fclose(input);
+  std::fputs(outcome.report.c_str(), stderr);
+  std::fputs(outcome.summary.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? outcome.status : gridwright::kWriteError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +77,7 @@ int main(int argc, char** argv) {
   delvora::CommandLine line;
   if (const auto status = delvora::ReadCommandLine(argc, argv, kHelp, line)) return *status;
   const bool allErrors = line.Has("--all-errors");
+  if (line.Has("--check")) return check(line, allErrors, argc > 0 ? argv[0] : "gridwright");
   if (line.operands.size() < 2)
     return fail(kUsageError, formatText("Usage: %s <map description file (input)> <grid file (output)>\n\n",
                                         argc > 0 ? argv[0] : "gridwright"));

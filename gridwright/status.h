@@ -22,6 +22,10 @@ enum Status : int {
   kObjectError = 12,  // a dungeon object on rock, or a second start or exit
   // Never the program's own: a compile in memory that its caller stopped (GridOutput::Stopped).
   kStopped = 13,
+  // gridwright --check: the dungeon compiles, but its play is not sound.
+  kStrandable = 14,  // the exit can be lost for good by opening doors in some order
+  kUnwinnable = 15,  // the exit can never be reached, or there is none
+  kUnproven = 16,    // the search stopped before it could settle the play
 };
 
 // The largest width or height that a grid file can hold.

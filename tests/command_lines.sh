@@ -47,6 +47,11 @@ row gridwright "in.txt out.grid --bogus" 2 "ERROR: unknown option --bogus" "$giv
 row gridwright "in.txt" 2 "Usage: $bin/gridwright <map description file (input)> <grid file (output)>" "$given"
 row gridwright "--all-errors in.txt" 2 "Usage: $bin/gridwright <map description file (input)> <grid file (output)>" "$given"
 row gridwright "-- --all-errors out.grid" 3 "ERROR: cannot open input file --all-errors" "$given"
+# gridwright --check: the description alone, no grid written; a classic map passes.
+row gridwright "--check in.txt" 0 "" "$given"
+row gridwright "in.txt --check out.grid" 0 "" "$given"
+row gridwright "--check" 2 "Usage: $bin/gridwright --check <map description file>" "$given"
+row gridwright "--check missing.txt" 3 "ERROR: cannot open input file missing.txt" "$given"
 
 # mappreview: --scale and its number anywhere; at most three files.
 row mappreview "in.grid --scale 2 out.png" 0 "" "$given out.png"

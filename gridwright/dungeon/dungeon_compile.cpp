@@ -183,8 +183,15 @@ Status compileDungeon(PieceReader& reader, const char* firstPiece, size_t firstL
   CompileExtras* extras = options.extras;
   if (extras && options.allErrors) extras->earlierNotes = notes;
   if (first) return first->status;
-  if (extras)
-    for (const dungeon::PlacedObject& o : description.objects) extras->objects.push_back(o.object);
+  if (!extras) return kOk;
+  for (const dungeon::PlacedObject& o : description.objects) extras->objects.push_back(o.object);
+  if (!extras->wantLines) return kOk;
+  for (const dungeon::PlacedObject& o : description.objects) extras->objectLines.push_back(o.line);
+  const SegmentList& segments = description.polylines.segments;
+  for (const Description::LineStart& start : description.polylines.lineStarts)
+    if (start.segment < segments.size())
+      extras->anchors.push_back({{segments[start.segment].lastX, segments[start.segment].lastY}, start.line});
+  for (const dungeon::Room& room : description.rooms) extras->anchors.push_back({{room.left, room.top}, room.line});
   return kOk;
 }
 

@@ -78,7 +78,7 @@ class LineReader {
     for (int i = 0; i < wanted; i += 2)
       if (!Inside(values[i], values[i + 1], starts[i], end, line)) return;
     if (room)
-      AddRoom(values);
+      AddRoom(values, line);
     else
       AddObject(kind, values[0], values[1], line, std::move(text));
   }
@@ -131,9 +131,9 @@ class LineReader {
     return false;
   }
 
-  void AddRoom(const std::uint64_t (&v)[4]) {
+  void AddRoom(const std::uint64_t (&v)[4], std::uint64_t line) {
     d.rooms.push_back(Room{std::uint16_t(std::min(v[0], v[2])), std::uint16_t(std::min(v[1], v[3])),
-                           std::uint16_t(std::max(v[0], v[2])), std::uint16_t(std::max(v[1], v[3]))});
+                           std::uint16_t(std::max(v[0], v[2])), std::uint16_t(std::max(v[1], v[3])), line});
   }
 
   void AddObject(ObjectKind kind, std::uint64_t x, std::uint64_t y, std::uint64_t line, std::string text) {

@@ -18,6 +18,7 @@ struct Room {
   std::uint16_t top = 0;
   std::uint16_t right = 0;
   std::uint16_t bottom = 0;
+  std::uint64_t line = 0;  // the description line that places it
 };
 
 // An object as the description places it, with its line.
