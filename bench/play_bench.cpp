@@ -28,6 +28,7 @@
 #include "gmapsource.h"
 #include "peak_memory.h"
 #include "recording_engine.h"
+#include "save_to_screen.h"
 
 namespace {
 
@@ -53,25 +54,6 @@ void BenchMemory(const fs::path& dir) {
               (cellsKiB + descriptionKiB) / 1024, ratio, ratio <= 1.1 ? "ok" : "ABOVE TARGET");
 }
 
-// Runs frames at 60 per second until the map loop has swapped in a reload; the seconds from since to
-// the end of that frame's drawing.
-double FramesUntilReloaded(Clock::time_point since, GMapLoop& loop) {
-  const auto frame = std::chrono::microseconds(16667);
-  const std::uint64_t before = loop.ReloadsDone();
-  auto next = Clock::now();
-  for (int i = 0; i < 600; ++i) {
-    GCore::FrameFunc();
-    GCore::RenderFunc();
-    if (loop.ReloadsDone() > before) {
-      if (!loop.Error().empty()) std::abort();
-      return std::chrono::duration<double>(Clock::now() - since).count();
-    }
-    next += frame;
-    std::this_thread::sleep_until(next);
-  }
-  return 1e30;
-}
-
 void BenchSaveToScreen(const fs::path& dir) {
   constexpr int kSide = 2048, kSaves = 15;
   const fs::path description = dir / "edit.txt", versions[2] = {dir / "v0.txt", dir / "v1.txt"};
@@ -81,34 +63,8 @@ void BenchSaveToScreen(const fs::path& dir) {
     std::ifstream in(versions[v], std::ios::binary);
     bytes[v].assign(std::istreambuf_iterator<char>(in), {});
   }
-  fs::copy_file(versions[0], description, fs::copy_options::overwrite_existing);
-
-  delvora::RecordingEngineRef engine;
-  ServeGame(*engine);
-  engine->SetFrameState({.keys = {}, .delta = 1.0f / 60.0f});
-  GCore core;
-  core.PlayMap("edit.txt", description.string());
-  GCoreTestAccess::LoadConfig(core);
-  core.GetHGE()->System_Initiate();
-  GCoreTestAccess::LoadResources(core);
-  GMapLoop& loop = GCoreTestAccess::Loop(core);
-
-  std::vector<double> latencies;
-  for (int save = 1; save <= kSaves; ++save) {
-    // A few quiet frames first, as between an editor's saves.
-    for (int i = 0; i < 10; ++i) {
-      GCore::FrameFunc();
-      GCore::RenderFunc();
-      std::this_thread::sleep_for(std::chrono::microseconds(16667));
-    }
-    {
-      std::ofstream out(description, std::ios::binary | std::ios::trunc);
-      out.write(bytes[save % 2].data(), std::streamsize(bytes[save % 2].size()));
-    }
-    latencies.push_back(FramesUntilReloaded(Clock::now(), loop));
-  }
-  std::sort(latencies.begin(), latencies.end());
-  const double median = latencies[latencies.size() / 2];
+  const SaveTimes times = TimeSavesToScreen(description, bytes, kSaves, false);
+  const double median = times.Median();
 
   GMap spare;
   const GMapSource source = GMapSource::Argument("edit.txt", description.string());
@@ -116,7 +72,7 @@ void BenchSaveToScreen(const fs::path& dir) {
   std::printf("(c) save of an edited 2048 x 2048 description to the first frame that draws it, frames at 60/s\n"
               "  median %.1f ms of %d saves (fastest %.1f, slowest %.1f), target <= 50 ms %s\n"
               "  of which up to 16.7 ms waiting for a frame; the compile alone takes %.1f ms\n",
-              median * 1e3, kSaves, latencies.front() * 1e3, latencies.back() * 1e3, median <= 0.05 ? "ok" : "ABOVE TARGET",
+              median * 1e3, kSaves, times.Fastest() * 1e3, times.Slowest() * 1e3, median <= 0.05 ? "ok" : "ABOVE TARGET",
               compile * 1e3);
 }
 

@@ -7,6 +7,7 @@
 
 #include "gdraw.h"
 #include "gfilestamp.h"
+#include "gmapsize.h"
 #include "gwraptext.h"
 #include "hge.h"
 #include "hgefont.h"
@@ -22,16 +23,33 @@ constexpr std::uint32_t kBarColor = 0xFFC0A040;
 constexpr float kTextLeft = 10.0f;
 // The overview picture is kept to this many texels a side (64 MiB) even where textures may be larger.
 constexpr std::uint32_t kOverviewSide = 4096;
+// A grid swapped out is kept for the next load to fill when its cells are fewer bytes than this: the
+// reload of a small map that keeps its size then skips the system's zeroing of a fresh array. A larger
+// one is released, so that a map costs its cells once between reloads.
+constexpr std::uint64_t kSpareCellBytes = std::uint64_t{64} << 20;
+
+std::uint64_t CellBytes(const GMap& map) { return std::uint64_t{map.GetWidth()} * map.GetHeight() * sizeof(GCell); }
 
 }  // namespace
 
-GMapLoop::~GMapLoop() { Stop(); }
+GMapLoop::~GMapLoop() {
+  Stop();
+  if (releaser.joinable()) releaser.join();
+  GSetShownCellBytes(0);
+}
 
 void GMapLoop::Stop() {
   progress.cancel = true;
   if (worker.joinable()) worker.join();
   loaded.reset();
   retired.reset();
+}
+
+// Giving a large array back to the system takes a while: a thread of its own does it, off the frame loop.
+void GMapLoop::ReleaseLargeSpare() {
+  if (!retired || CellBytes(*retired) < kSpareCellBytes) return;
+  if (releaser.joinable()) releaser.join();
+  releaser = std::thread([spare = std::move(retired)]() mutable { spare.reset(); });
 }
 
 void GMapLoop::SetArgument(const std::string& given, const std::string& absolute) {
@@ -84,6 +102,8 @@ void GMapLoop::LoadInWorker(bool heldOpen) {
     failure.reset();
     retired = std::move(map);
   } else if (loaded && !progress.cancel.load(std::memory_order_relaxed)) {
+    // The swap between two frames then only registers the objects and lists them on their cells.
+    loaded->PrepareObjects();
     loadedOverview = GMakeOverview(*loaded, overviewLimit);
   }
   done.store(true, std::memory_order_release);
@@ -138,6 +158,7 @@ void GMapLoop::MakeEmptyMap(GMap& map) {
   } catch (const GException&) {
     return;
   }
+  GSetShownCellBytes(CellBytes(map));
   overview = GRockOverview(width, height, overviewLimit);
   overviewReady = true;
 }
@@ -148,7 +169,9 @@ void GMapLoop::Take(GMap& map) {
   if (loaded) {
     LogOddity(*loaded);
     map.SwapGrid(*loaded);
+    GSetShownCellBytes(CellBytes(map));
     retired = std::move(loaded);
+    ReleaseLargeSpare();
     error.clear();
     warnings = std::move(loadedWarnings);
     overview = std::move(loadedOverview);

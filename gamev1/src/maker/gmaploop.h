@@ -93,6 +93,7 @@ class GMapLoop {
   void MakeEmptyMap(GMap& map);
   bool WaitFor(double seconds) const;
   void Join();
+  void ReleaseLargeSpare();
   bool RunLoadingScreen();
   void DrawLoading() const;
   float ScreenWidth() const;
@@ -115,8 +116,10 @@ class GMapLoop {
   GOverviewPixels loadedOverview;
   std::uint32_t overviewLimit = 0;  // read from the engine on the frame loop's thread
   // The grid swapped out last, loaded into by the next load's worker rather than freed between two
-  // frames.
+  // frames; a large one goes to the releaser instead.
   std::unique_ptr<GMap> retired;
+  // Frees a large grid swapped out, off the frame loop.
+  std::thread releaser;
 
   std::uint64_t reloadsDone = 0;
   bool loadWanted = false;    // the file is whole: load it once no load is under way

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "gcells.h"
 #include "gmap.h"
 #include "dungeon/pieces.h"
 
@@ -116,12 +117,15 @@ GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
   // texel rows are shared out, so that no two threads write one.
   const std::uint64_t cells = std::uint64_t{w} * h;
   const unsigned painters =
-      cells < kCellsPerPainter ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, kMostPainters);
+      cells < kCellsPerPainter ? 1u : std::min(GLoadingThreads(), kMostPainters);
   const std::uint64_t rowsEach = std::uint64_t{(picture.height + painters - 1) / painters} * picture.block;
   std::vector<std::thread> others;
   for (std::uint64_t first = rowsEach; first < h; first += rowsEach) {
     const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(h, first + rowsEach));
-    others.emplace_back(PaintRows, std::cref(map), std::ref(picture), colors, static_cast<std::uint32_t>(first), last);
+    others.emplace_back([&map, &picture, &colors, first, last] {
+      GLowerThreadPriority();
+      PaintRows(map, picture, colors, static_cast<std::uint32_t>(first), last);
+    });
   }
   PaintRows(map, picture, colors, 0, static_cast<std::uint32_t>(std::min<std::uint64_t>(h, rowsEach)));
   for (std::thread& other : others) other.join();
