@@ -63,9 +63,10 @@ constexpr unsigned kMostPainters = 8;
 
 // The map's rows [first, last) painted into the picture: a texel is passage when any of its cells is.
 void PaintRows(const GMap& map, GOverviewPixels& picture, const std::uint32_t* colors, std::uint32_t first,
-               std::uint32_t last) {
+               std::uint32_t last, const std::atomic<bool>* cancel) {
   const std::uint32_t w = map.GetWidth(), block = picture.block;
   for (std::uint32_t y = first; y < last; ++y) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return;
     std::uint32_t* row = &picture.pixels[static_cast<std::size_t>(y / block) * picture.width];
     const GCell* cells = &map.GetCell(0, y);
     if (block == 1) {
@@ -107,7 +108,7 @@ void GAddCoarserOverviews(GOverviewPixels& picture) {
     picture.coarser.push_back(Halved(*finer));
 }
 
-GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
+GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide, const std::atomic<bool>* cancel) {
   const std::uint32_t w = map.GetWidth(), h = map.GetHeight();
   GOverviewPixels picture = RockPicture(w, h, maxSide);
   if (picture.pixels.empty()) return picture;
@@ -122,13 +123,14 @@ GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
   std::vector<std::thread> others;
   for (std::uint64_t first = rowsEach; first < h; first += rowsEach) {
     const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(h, first + rowsEach));
-    others.emplace_back([&map, &picture, &colors, first, last] {
+    others.emplace_back([&map, &picture, &colors, first, last, cancel] {
       GLowerThreadPriority();
-      PaintRows(map, picture, colors, static_cast<std::uint32_t>(first), last);
+      PaintRows(map, picture, colors, static_cast<std::uint32_t>(first), last, cancel);
     });
   }
-  PaintRows(map, picture, colors, 0, static_cast<std::uint32_t>(std::min<std::uint64_t>(h, rowsEach)));
+  PaintRows(map, picture, colors, 0, static_cast<std::uint32_t>(std::min<std::uint64_t>(h, rowsEach)), cancel);
   for (std::thread& other : others) other.join();
+  if (cancel && cancel->load(std::memory_order_relaxed)) return picture;
   GAddCoarserOverviews(picture);
   return picture;
 }
