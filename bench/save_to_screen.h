@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,8 +51,9 @@ inline double FramesUntilReloaded(std::chrono::steady_clock::time_point since, G
 // Plays file (a description, or a grid when its name ends in ".grid") in the game on the recording engine,
 // frames paced at 60 per second, and saves it saves times, each time with the other of the two versions'
 // bytes: written in place and closed, as an editor saves, or written beside it and renamed into place.
+// afterSaves, when given, runs once the last save is on screen, with the game still playing it.
 inline SaveTimes TimeSavesToScreen(const std::filesystem::path& file, const std::string (&versions)[2], int saves,
-                                   bool renamed) {
+                                   bool renamed, const std::function<void()>& afterSaves = {}) {
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(versions[0].data(), std::streamsize(versions[0].size()));
@@ -93,6 +95,7 @@ inline SaveTimes TimeSavesToScreen(const std::filesystem::path& file, const std:
     }
     times.seconds.push_back(FramesUntilReloaded(saved, loop));
   }
+  if (afterSaves) afterSaves();
   std::sort(times.seconds.begin(), times.seconds.end());
   return times;
 }
