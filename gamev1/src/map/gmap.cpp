@@ -88,6 +88,7 @@ void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8
 bool GMap::PrepareCells(std::uint32_t width, std::uint32_t height) {
   if (objectsPlaced) RemoveDungeonObjects();
   objects.clear();
+  prepared.clear();
   const std::size_t count = static_cast<std::size_t>(width) * height;
   extraBytes = 0;
   if (!cells || count != static_cast<std::size_t>(gridWidth) * gridHeight) {
@@ -109,6 +110,7 @@ void GMap::SwapGrid(GMap& other) {
   std::swap(cells, other.cells);
   std::swap(extraBytes, other.extraBytes);
   std::swap(objects, other.objects);
+  std::swap(prepared, other.prepared);
   PlaceObjects();
 }
 
@@ -149,6 +151,7 @@ void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_
 void GMap::Clear() {
   if (objectsPlaced) RemoveDungeonObjects();
   objects.clear();
+  prepared.clear();
   cells.reset();
   extraBytes = 0;
   gridHeight = 0;

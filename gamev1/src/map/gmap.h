@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dungeon/objects.h"
+#include "gdungeonobject.h"
 #include "hge.h"
 
 class GMapObject;
@@ -117,9 +118,13 @@ class GMap {
   // Takes the objects of a description compiled in memory for the grid loaded last. Throws GException
   // for one outside the grid or of an unknown kind, and then keeps none.
   void SetObjects(std::vector<dungeon::MapObject> list);
+  // Makes the GDungeonObject of each object of GetObjects() ahead of PlaceObjects, which then only registers
+  // and lists them. Touches neither the registry nor the cells: safe on a loading thread for a map no
+  // other thread uses. The made objects go with the grid when it is swapped.
+  void PrepareObjects();
   // Replaces the dungeon objects standing on the map by those of GetObjects(): every GDungeonObject on a
-  // cell's list is removed and destroyed, and one is registered and added per object named. Uses the
-  // object registry, so only on the game's thread.
+  // cell's list is removed and destroyed, and one is registered and added per object named (those
+  // PrepareObjects made, when it ran). Uses the object registry, so only on the game's thread.
   void PlaceObjects();
   // Removes and destroys every GDungeonObject on the cells' lists; other objects stay.
   void RemoveDungeonObjects();
@@ -194,6 +199,8 @@ class GMap {
   GCellArray cells;
   std::uint64_t extraBytes = 0;
   std::vector<dungeon::MapObject> objects;
+  // The objects' GDungeonObjects made by PrepareObjects, owned here until PlaceObjects registers them.
+  std::vector<std::unique_ptr<GDungeonObject>> prepared;
   // Whether PlaceObjects put objects on the cells, which must then go before the cells do.
   bool objectsPlaced = false;
   // Set by LoadTexture (gmaprender.cpp), kept until the atlas is loaded again.
