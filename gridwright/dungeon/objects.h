@@ -6,12 +6,9 @@
 
 namespace dungeon {
 
-// The kinds, numbered as the grid file's trailer stores them.
+// The kinds, in the order of their rows in the kinds' table (object_kinds.h), which says what each is.
 enum class ObjectKind : std::uint8_t { Start = 0, Exit = 1, Treasure = 2, Key = 3, Door = 4, Torch = 5 };
 constexpr int kObjectKinds = 6;
-
-// The word that places a kind in a description ("start", "exit", ...), which is also its name.
-constexpr std::string_view kObjectWords[kObjectKinds] = {"start", "exit", "treasure", "key", "door", "torch"};
 
 // One placed object.
 struct MapObject {
@@ -21,7 +18,7 @@ struct MapObject {
 };
 
 // The trailer after a dungeon grid's cells: the signature, a version byte, a 32-bit little-endian count,
-// then per object 16-bit x, 16-bit y (little-endian) and the kind byte.
+// then per object 16-bit x, 16-bit y (little-endian) and the kind byte (ObjectKindRow::trailer).
 constexpr char kTrailerSignature[4] = {'D', 'L', 'V', 'O'};
 constexpr std::uint8_t kTrailerVersion = 1;
 constexpr int kTrailerHeaderBytes = 4 + 1 + 4;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "object_kinds.h"
+
 namespace dungeon {
 namespace {
 
@@ -14,14 +16,14 @@ std::uint32_t U16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uin
 std::uint32_t U32(const std::uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
 // The fault of object number `number` (from 1), or "".
-std::string ObjectFault(std::size_t number, const MapObject& object, unsigned kindByte, std::uint32_t width,
-                        std::uint32_t height) {
+std::string ObjectFault(std::size_t number, const MapObject& object, bool known, unsigned kindByte,
+                        std::uint32_t width, std::uint32_t height) {
   if (object.x >= width || object.y >= height) {
     return kPrefix + "object " + std::to_string(number) + " at (" + std::to_string(object.x) + ", " +
            std::to_string(object.y) + ") lies outside the " + std::to_string(width) + " x " + std::to_string(height) +
            " grid";
   }
-  if (kindByte >= unsigned(kObjectKinds)) {
+  if (!known) {
     return kPrefix + "object " + std::to_string(number) + " has the unknown kind " + std::to_string(kindByte);
   }
   return "";
@@ -58,8 +60,9 @@ std::string ReadTrailerObjects(const std::uint8_t* bytes, std::uint32_t count, s
   objects.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* p = bytes + std::size_t(i) * kTrailerObjectBytes;
-    const MapObject object{std::uint16_t(U16(p)), std::uint16_t(U16(p + 2)), ObjectKind(p[4])};
-    std::string fault = ObjectFault(i + 1, object, p[4], width, height);
+    MapObject object{std::uint16_t(U16(p)), std::uint16_t(U16(p + 2)), ObjectKind::Start};
+    const bool known = KindOfTrailer(p[4], object.kind);
+    std::string fault = ObjectFault(i + 1, object, known, p[4], width, height);
     if (!fault.empty()) {
       objects.clear();
       return fault;
@@ -71,7 +74,8 @@ std::string ReadTrailerObjects(const std::uint8_t* bytes, std::uint32_t count, s
 
 std::string CheckObjects(const std::vector<MapObject>& objects, std::uint32_t width, std::uint32_t height) {
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    std::string fault = ObjectFault(i + 1, objects[i], unsigned(objects[i].kind), width, height);
+    const unsigned kind = unsigned(objects[i].kind);
+    std::string fault = ObjectFault(i + 1, objects[i], kind < unsigned(kObjectKinds), kind, width, height);
     if (!fault.empty()) return fault;
   }
   return "";

@@ -1,6 +1,8 @@
 // trailer_write.cpp -- the object trailer laid out little-endian, as objects.h describes it
 #include "trailer_write.h"
 
+#include "object_kinds.h"
+
 namespace dungeon {
 namespace {
 
@@ -18,7 +20,7 @@ std::vector<std::uint8_t> TrailerBytes(const std::vector<MapObject>& objects) {
   for (const MapObject& object : objects) {
     PutLittle(bytes, object.x, 2);
     PutLittle(bytes, object.y, 2);
-    bytes.push_back(std::uint8_t(object.kind));
+    bytes.push_back(KindRow(object.kind).trailer);
   }
   return bytes;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dungeon/object_kinds.h"
 #include "gdungeonobject.h"
 #include "glevelobjects.h"
 #include "gmap.h"
@@ -10,6 +11,7 @@
 namespace {
 
 using dungeon::ObjectKind;
+using dungeon::StepAction;
 
 constexpr char kNoWalkableCell[] = "No walkable cell on this map: the explorer has nowhere to stand";
 
@@ -29,9 +31,11 @@ bool Held(const GExplorer::Controls& controls, GWalkKey key) {
   return controls.*(kMoveKeys[static_cast<int>(key)].held);
 }
 
-int Count(const std::vector<dungeon::MapObject>& objects, ObjectKind kind) {
-  return static_cast<int>(std::count_if(objects.begin(), objects.end(),
-                                        [kind](const dungeon::MapObject& o) { return o.kind == kind; }));
+// How many of the objects count towards a tally when picked up.
+int Count(const std::vector<dungeon::MapObject>& objects, dungeon::Tally tally) {
+  return static_cast<int>(std::count_if(objects.begin(), objects.end(), [tally](const dungeon::MapObject& o) {
+    return dungeon::KindRow(o.kind).tally == tally;
+  }));
 }
 
 // The start object's cell, if the map has one.
@@ -149,7 +153,7 @@ void GExplorer::ResetCounts(GMap& map) {
   fogMask = fog.Mask();
   keysHeld = 0;
   treasureFound = 0;
-  treasureTotal = Count(levelObjects, ObjectKind::Treasure);
+  treasureTotal = Count(levelObjects, dungeon::Tally::Treasure);
   seconds = 0.0f;
   sliding = false;
   slideTime = 0.0f;
@@ -213,50 +217,54 @@ bool GExplorer::Step(GMap& map, GWalkKey key) {
   return true;
 }
 
-// Each door of the cell takes a key; without enough keys the step is refused and no door opens.
+// Each object of the cell that needs a key takes one; without enough keys the step is refused and none
+// opens.
 bool GExplorer::OpenDoors(GMap& map, std::uint32_t tx, std::uint32_t ty) {
   std::vector<GDungeonObject*> doors = GObjectsOn(map, tx, ty);
-  std::erase_if(doors, [](const GDungeonObject* o) { return o->Kind() != ObjectKind::Door; });
+  std::erase_if(doors, [](const GDungeonObject* o) { return dungeon::KindRow(o->Kind()).step != StepAction::NeedsKey; });
   if (doors.empty()) return true;
   if (keysHeld < static_cast<int>(doors.size())) {
-    hge->System_Log("Explorer is stopped by a locked door at (%u, %u)", tx, ty);
+    hge->System_Log("Explorer is stopped by a locked %s at (%u, %u)", dungeon::KindRow(doors.front()->Kind()).name, tx, ty);
     return false;
   }
   for (GDungeonObject* door : doors) {
     --keysHeld;
+    const char* name = dungeon::KindRow(door->Kind()).name;
     GTakeObject(map, door);
-    hge->System_Log("Explorer opens the door at (%u, %u)", tx, ty);
+    hge->System_Log("Explorer opens the %s at (%u, %u)", name, tx, ty);
   }
   return true;
 }
 
 void GExplorer::Arrive(GMap& map) {
   fog.Reveal(map, x, y);
-  bool exit = false;
+  const char* exit = nullptr;  // the name of an object there that ends the level
   for (GDungeonObject* object : GObjectsOn(map, x, y)) {
-    switch (object->Kind()) {
-      case ObjectKind::Treasure:
-        GTakeObject(map, object);
-        ++treasureFound;
-        hge->System_Log("Explorer finds treasure %d of %d at (%u, %u)", treasureFound, treasureTotal, x, y);
-        break;
-      case ObjectKind::Key:
-        GTakeObject(map, object);
-        ++keysHeld;
-        hge->System_Log("Explorer picks up a key at (%u, %u)", x, y);
-        break;
-      case ObjectKind::Exit:
-        exit = true;
-        break;
-      default:
-        break;
-    }
+    const dungeon::ObjectKindRow& row = dungeon::KindRow(object->Kind());
+    if (row.step == StepAction::EndsLevel) exit = row.name;
+    if (row.step == StepAction::PickUp) PickUp(map, object, row);
   }
   if (!exit) return;
-  hge->System_Log("Explorer reaches the exit at (%u, %u): %d of %d treasures, %d%% seen, %.1f s", x, y,
+  hge->System_Log("Explorer reaches the %s at (%u, %u): %d of %d treasures, %d%% seen, %.1f s", exit, x, y,
                   treasureFound, treasureTotal, fog.SeenPercent(), static_cast<double>(seconds));
   mode = Mode::AtExit;
   sliding = false;
+}
+
+void GExplorer::PickUp(GMap& map, GDungeonObject* object, const dungeon::ObjectKindRow& row) {
+  GTakeObject(map, object);
+  switch (row.tally) {
+    case dungeon::Tally::Treasure:
+      ++treasureFound;
+      hge->System_Log("Explorer finds %s %d of %d at (%u, %u)", row.name, treasureFound, treasureTotal, x, y);
+      break;
+    case dungeon::Tally::Keys:
+      ++keysHeld;
+      hge->System_Log("Explorer picks up a %s at (%u, %u)", row.name, x, y);
+      break;
+    case dungeon::Tally::None:
+      break;
+  }
 }
 
 void GExplorer::Follow(float* centerX, float* centerY) const {

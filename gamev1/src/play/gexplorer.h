@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "dungeon/objects.h"
+#include "dungeon/object_kinds.h"
 #include "gfog.h"
 #include "gwalk.h"
 #include "hge.h"
 
+class GDungeonObject;
 class GMap;
 class hgeFont;
 
@@ -81,6 +82,8 @@ class GExplorer {
   bool Step(GMap& map, GWalkKey key);
   bool OpenDoors(GMap& map, std::uint32_t tx, std::uint32_t ty);
   void Arrive(GMap& map);
+  // Takes an object the explorer stepped onto and counts it in its kind's tally.
+  void PickUp(GMap& map, GDungeonObject* object, const dungeon::ObjectKindRow& row);
   void Follow(float* centerX, float* centerY) const;
   void ResetCounts(GMap& map);
   void Say(const std::string& text);
