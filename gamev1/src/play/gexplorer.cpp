@@ -49,7 +49,7 @@ const dungeon::MapObject* FindStart(const std::vector<dungeon::MapObject>& objec
 
 bool GExplorer::Update(GMap& map, const Controls& controls, float dt, float* centerX, float* centerY) {
   // Alt+Enter switches to full screen and never toggles exploring, whatever Explore is bound to.
-  const bool fullScreenChord = hge->Input_GetKeyState(HGEK_ALT) && hge->Input_GetKeyState(HGEK_ENTER);
+  const bool fullScreenChord = GTwoKeyChordHeld(hge, bindings.fullScreen);
   const bool explorePressed = controls.explore && !previous.explore && !fullScreenChord;
   if (mode == Mode::Exploring) {
     for (const MoveKey& move : kMoveKeys) {
@@ -66,7 +66,7 @@ bool GExplorer::Update(GMap& map, const Controls& controls, float dt, float* cen
       if (explorePressed) Enter(map, centerX, centerY);
       return mode != Mode::Camera;
     case Mode::AtExit:
-      if (explorePressed || (hge->Input_KeyDown(HGEK_ENTER) && !fullScreenChord)) Restart(map, centerX, centerY);
+      if (explorePressed || (GBindingPressed(hge, bindings.explore) && !fullScreenChord)) Restart(map, centerX, centerY);
       return true;
     case Mode::Exploring:
       if (explorePressed) {

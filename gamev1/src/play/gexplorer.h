@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dungeon/object_kinds.h"
+#include "gbinding.h"
 #include "gfog.h"
 #include "gwalk.h"
 #include "hge.h"
@@ -31,6 +32,12 @@ class GExplorer {
     bool fast = false;
   };
   enum class Mode { Camera, Exploring, AtExit };
+  // The bindings it tests the keyboard with itself: Explore's press restarts a level at its exit, and
+  // a two-key chord of FullScreen held (Alt+Enter) never toggles exploring.
+  struct Bindings {
+    std::int32_t explore = kExploreBinding;
+    std::int32_t fullScreen = kFullScreenBinding;
+  };
 
   // Seconds a step slides, and with MoveFast; a held key steps again as each slide ends.
   static constexpr float stepSeconds = 1.0f / 8.0f;
@@ -40,6 +47,7 @@ class GExplorer {
 
   // hge is the game's engine, which outlives the explorer: it writes the log and draws.
   explicit GExplorer(HGE* hge) : hge(hge) {}
+  void SetBindings(const Bindings& given) { bindings = given; }
 
   // --- gexplorer.cpp
 
@@ -95,6 +103,7 @@ class GExplorer {
   float DrawnY() const;
 
   HGE* hge = nullptr;
+  Bindings bindings;
   Mode mode = Mode::Camera;
   bool placed = false;
   std::uint32_t x = 0, y = 0;
