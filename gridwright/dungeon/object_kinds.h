@@ -35,19 +35,23 @@ struct ObjectKindRow {
   bool single = false;              // a description places at most one
   bool lights = false;              // lights the cells around it once seen
   bool blocksSight = false;         // sight goes onto its cell but not beyond
+  ObjectText text = ObjectText::None;  // what the word after its numbers may be
 };
 
 constexpr ObjectKindRow kObjectKindRows[] = {
     {ObjectKind::Start, "start", 0, "start", 0xFF30D050, 0, StepAction::Nothing, Tally::None, true},
     {ObjectKind::Exit, "exit", 1, "exit", 0xFF3070FF, 1, StepAction::EndsLevel, Tally::None, true},
     {ObjectKind::Treasure, "treasure", 2, "treasure", 0xFFFFD020, 2, StepAction::PickUp, Tally::Treasure},
-    {ObjectKind::Key, "key", 3, "key", 0xFFE0E0F0, 3, StepAction::PickUp, Tally::Keys},
-    {ObjectKind::Door, "door", 4, "door", 0xFFA06030, 4, StepAction::NeedsKey, Tally::None, false, false, true},
+    {ObjectKind::Key, "key", 3, "key", 0xFFE0E0F0, 3, StepAction::PickUp, Tally::Keys, false, false, false,
+     ObjectText::Name},
+    {ObjectKind::Door, "door", 4, "door", 0xFFA06030, 4, StepAction::NeedsKey, Tally::None, false, false, true,
+     ObjectText::Name},
     {ObjectKind::Torch, "torch", 5, "torch", 0xFFFF6010, 5, StepAction::Nothing, Tally::None, false, true},
 };
 
 // The row of a kind.
 constexpr const ObjectKindRow& KindRow(ObjectKind kind) { return kObjectKindRows[static_cast<int>(kind)]; }
+inline ObjectText TextOf(ObjectKind kind) { return KindRow(kind).text; }
 
 // The kind of the first row that matches; false when none does.
 template <typename Match>

@@ -152,6 +152,8 @@ void GExplorer::ResetCounts(GMap& map) {
   fog.Reset(map);
   fogMask = fog.Mask();
   keysHeld = 0;
+  keyNames.clear();
+  ++keyNamesChanged;
   treasureFound = 0;
   treasureTotal = Count(levelObjects, dungeon::Tally::Treasure);
   seconds = 0.0f;
@@ -217,23 +219,50 @@ bool GExplorer::Step(GMap& map, GWalkKey key) {
   return true;
 }
 
-// Each object of the cell that needs a key takes one; without enough keys the step is refused and none
-// opens.
+// Each door of the cell takes a key: a named door the key of its name, which is kept, any other door an
+// unnamed key, which it uses up. Without every key needed the step is refused and no door opens.
 bool GExplorer::OpenDoors(GMap& map, std::uint32_t tx, std::uint32_t ty) {
   std::vector<GDungeonObject*> doors = GObjectsOn(map, tx, ty);
   std::erase_if(doors, [](const GDungeonObject* o) { return dungeon::KindRow(o->Kind()).step != StepAction::NeedsKey; });
   if (doors.empty()) return true;
-  if (keysHeld < static_cast<int>(doors.size())) {
-    hge->System_Log("Explorer is stopped by a locked %s at (%u, %u)", dungeon::KindRow(doors.front()->Kind()).name, tx, ty);
+  int unnamed = 0;
+  for (const GDungeonObject* door : doors) {
+    if (door->Text().empty()) {
+      ++unnamed;
+    } else if (!HoldsKey(door->Text())) {
+      hge->System_Log("Explorer is stopped by a locked %s door at (%u, %u)", door->Text().c_str(), tx, ty);
+      return false;
+    }
+  }
+  if (keysHeld < unnamed) {
+    hge->System_Log("Explorer is stopped by a locked door at (%u, %u)", tx, ty);
     return false;
   }
   for (GDungeonObject* door : doors) {
-    --keysHeld;
-    const char* name = dungeon::KindRow(door->Kind()).name;
+    if (door->Text().empty()) {
+      --keysHeld;
+      hge->System_Log("Explorer opens the door at (%u, %u)", tx, ty);
+    } else {
+      hge->System_Log("Explorer opens the %s door at (%u, %u)", door->Text().c_str(), tx, ty);
+    }
     GTakeObject(map, door);
-    hge->System_Log("Explorer opens the %s at (%u, %u)", name, tx, ty);
   }
   return true;
+}
+
+bool GExplorer::HoldsKey(const std::string& name) const {
+  return std::binary_search(keyNames.begin(), keyNames.end(), name);
+}
+
+void GExplorer::PickUpKey(const std::string& name) {
+  if (name.empty()) {
+    ++keysHeld;
+    hge->System_Log("Explorer picks up a key at (%u, %u)", x, y);
+    return;
+  }
+  if (!HoldsKey(name)) keyNames.insert(std::upper_bound(keyNames.begin(), keyNames.end(), name), name);
+  ++keyNamesChanged;
+  hge->System_Log("Explorer picks up the %s key at (%u, %u)", name.c_str(), x, y);
 }
 
 void GExplorer::Arrive(GMap& map) {
@@ -252,6 +281,7 @@ void GExplorer::Arrive(GMap& map) {
 }
 
 void GExplorer::PickUp(GMap& map, GDungeonObject* object, const dungeon::ObjectKindRow& row) {
+  const std::string name = object->Text();
   GTakeObject(map, object);
   switch (row.tally) {
     case dungeon::Tally::Treasure:
@@ -259,8 +289,7 @@ void GExplorer::PickUp(GMap& map, GDungeonObject* object, const dungeon::ObjectK
       hge->System_Log("Explorer finds %s %d of %d at (%u, %u)", row.name, treasureFound, treasureTotal, x, y);
       break;
     case dungeon::Tally::Keys:
-      ++keysHeld;
-      hge->System_Log("Explorer picks up a %s at (%u, %u)", row.name, x, y);
+      PickUpKey(name);
       break;
     case dungeon::Tally::None:
       break;
