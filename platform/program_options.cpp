@@ -29,6 +29,7 @@ void PrintHelp(const ProgramHelp& help) {
   std::printf("Usage: %s %s\n%s\n\nOptions:\n", help.name, help.usage, help.summary);
   PrintOptions(help.options);
   PrintOptions(kCommonOptions);
+  if (help.after) std::printf("\n%s", help.after);
 }
 
 // A status that says whether everything reached standard output (a full disk, a closed pipe).

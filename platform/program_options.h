@@ -29,6 +29,7 @@ struct ProgramHelp {
   const char* summary;                  // one sentence on what the program does
   std::span<const OptionHelp> options;  // its own options; --help and --version are added
   int maxOperands = kAnyOperands;       // more is a usage error
+  const char* after = nullptr;          // printed after the options, a blank line before it; none if null
 };
 
 // A command line split into the options given, in order, and the operands.

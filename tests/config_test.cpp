@@ -44,8 +44,33 @@ TEST_F(ConfigTest, DefaultsWhenOnlyTheMapIsNamed) {
       {GCore::ScreenLeft, 0x10210024},   // Home, or Shift+PageUp
       {GCore::ScreenRight, 0x10220023},  // End, or Shift+PageDown
       {GCore::Explore, 13},              // Enter
+      {GCore::Overlay, 0x71},            // F2
+      {GCore::FirstMark, 0x72},          // F3
+      {GCore::ZoomOut, 0x6D00BD},        // '-', or the keypad's
+      {GCore::ZoomIn, 0x6B00BB},         // '=', or the keypad's '+'
+      {GCore::ZoomReset, 0x30},          // '0'
+      {GCore::FullScreen, 0x120D007A},   // F11, or Alt+Enter
+      {GCore::Screenshot, 0x2C},         // PrintScreen
+      {GCore::WheelZoom, 17},            // Ctrl
       {GCore::Mute, 'M'}};
   EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
+}
+
+// The maker's keys, full screen, screenshots and the wheel's zoom key are controls like the others:
+// rebound in game.cfg by number or by key names, each keeps its default when the file gives none.
+TEST_F(ConfigTest, TheMakersAndScreenKeysAreRebound) {
+  Load("[controls]\nOverlay=F5\nFirstMark=Shift+F5\nZoomOut=0x5A\nZoomIn=X, Shift+Z\nZoomReset=Home\n"
+       "FullScreen=F12\nScreenshot=Ctrl+P\nWheelZoom=Alt\n");
+  EXPECT_EQ(Binding(GCore::Overlay), 0x74);
+  EXPECT_EQ(Binding(GCore::FirstMark), 0x1074);
+  EXPECT_EQ(Binding(GCore::ZoomOut), 0x5A);
+  EXPECT_EQ(Binding(GCore::ZoomIn), 0x105A0058);
+  EXPECT_EQ(Binding(GCore::ZoomReset), HGEK_HOME);
+  EXPECT_EQ(Binding(GCore::FullScreen), 0x7B);
+  EXPECT_EQ(Binding(GCore::Screenshot), 0x1150);
+  EXPECT_EQ(Binding(GCore::WheelZoom), HGEK_ALT);
+  Load("[controls]\nOverlay=F5\n");
+  EXPECT_EQ(Binding(GCore::ZoomIn), 0x6B00BB);
 }
 
 // The game.cfg the game ships with spells out the defaults by name.
@@ -104,6 +129,10 @@ TEST_F(ConfigTest, ReadsInOrderAndControlsOnlyAfterTheMapSettings) {
                        "Ini_GetString controls MoveFast", "Ini_GetString controls ScreenUp",
                        "Ini_GetString controls ScreenDown", "Ini_GetString controls ScreenLeft",
                        "Ini_GetString controls ScreenRight", "Ini_GetString controls Explore",
+                       "Ini_GetString controls Overlay", "Ini_GetString controls FirstMark",
+                       "Ini_GetString controls ZoomOut", "Ini_GetString controls ZoomIn",
+                       "Ini_GetString controls ZoomReset", "Ini_GetString controls FullScreen",
+                       "Ini_GetString controls Screenshot", "Ini_GetString controls WheelZoom",
                        "Ini_GetString controls Mute", "Ini_GetInt sound Volume"}));
 }
 

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "atlaspaint.h"
 #include "compile_memory.h"
+#include "dungeon/atlas_slots.h"
+#include "dungeon/object_kinds.h"
 #include "dungeon/pieces.h"
+#include "dungeon/trailer_read.h"
 #include "dungeon/walk.h"
 #include "gridwright_buffer.h"
 
@@ -135,6 +139,43 @@ TEST(DungeonTest, TrailerHoldsTheObjectsInOrder) {
                                         "\x00\x00\x01\x00\x00"
                                         "\x02\x01\x01\x00\x03",
                                         24));
+}
+
+// Every kind of the kinds' table goes the whole way: its word places it, the trailer carries its byte and
+// reads back as the kind, the compiler names it by its word, and the painter gives it a picture of its
+// own in its atlas slot.
+TEST(DungeonTest, EveryObjectKindGoesFromWordToPicture) {
+  const atlaspaint::Image atlas = atlaspaint::PaintAtlas();
+  const Grid unknown = Compile("3 1 dungeon\nstatue 1 0\n");
+  std::set<std::string> pictures;
+  for (const ObjectKindRow& row : kObjectKindRows) {
+    const std::string word(row.word);
+    SCOPED_TRACE(word);
+    const Grid grid = Compile("3 1 dungeon\n0 0 2 0\n" + word + " 1 0\n");
+    ASSERT_EQ(grid.status, gridwright::kOk) << grid.message;
+    const std::string trailer = grid.Trailer();
+    ASSERT_EQ(trailer.size(), std::size_t(kTrailerHeaderBytes + kTrailerObjectBytes));
+    EXPECT_EQ(std::uint8_t(trailer.back()), row.trailer);
+    std::vector<MapObject> objects;
+    EXPECT_EQ(ReadTrailer(reinterpret_cast<const std::uint8_t*>(trailer.data()), trailer.size(), 3, 1, objects), "");
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].kind, row.kind);
+
+    const Grid onRock = Compile("3 2 dungeon\n0 0 2 0\n" + word + " 1 1\n");
+    EXPECT_NE(onRock.message.find("ERROR: " + word + " at (1, 1) is on rock"), std::string::npos) << onRock.message;
+    EXPECT_NE(unknown.message.find(word), std::string::npos) << unknown.message;
+
+    const int slot = ObjectSlot(row.kind);
+    std::string picture;
+    int opaque = 0;
+    for (int y = 0; y < atlaspaint::kTile; ++y) {
+      const std::uint8_t* texels = atlas.Pixel(slot % 4 * atlaspaint::kTile, slot / 4 * atlaspaint::kTile + y);
+      picture.append(reinterpret_cast<const char*>(texels), atlaspaint::kTile * 4);
+      for (int x = 0; x < atlaspaint::kTile; ++x) opaque += texels[x * 4 + 3] == 255;
+    }
+    EXPECT_GT(opaque, 100);
+    EXPECT_TRUE(pictures.insert(picture).second) << "drawn like another kind";
+  }
 }
 
 // Keys and doors may carry a name; the trailer then is version 2, with every object's text after its kind.

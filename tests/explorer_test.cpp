@@ -201,7 +201,7 @@ class ExplorerTest : public ::testing::Test {
       const auto on = GObjectsOn(map, d->GetCellX(), d->GetCellY());
       EXPECT_NE(std::find(on.begin(), on.end(), d), on.end()) << "registered but on no list";
       all.push_back(std::to_string(d->GetCellX()) + "," + std::to_string(d->GetCellY()) + " " +
-                    std::string(dungeon::kObjectWords[static_cast<int>(d->Kind())]));
+                    std::string(dungeon::KindRow(d->Kind()).word));
     }
     std::sort(all.begin(), all.end());
     return all;

@@ -208,6 +208,33 @@ TEST_F(MakerViewTest, KeysKeepTheCentreAndZeroGoesBackTo64) {
   EXPECT_EQ(Map().ViewCellSize(), 64.0f);
 }
 
+// Rebound in game.cfg, the maker's keys answer to their new keys only: F5 for the overlay, Z and X for
+// the zoom, Home for 64 pixels a cell, and Alt with the wheel.
+TEST_F(MakerViewTest, ReboundKeysAreTheOnlyOnes) {
+  engine->SetFile("game.cfg", "[data]\nMapTexture=tiles.png\nMapGrid=demo.grid\n[controls]\nOverlay=F5\n"
+                              "ZoomOut=Z\nZoomIn=X\nZoomReset=Home\nWheelZoom=Alt\n");
+  GCoreTestAccess::LoadConfig(*core);
+  Press(kF2);
+  EXPECT_FALSE(View().OverlayShown());
+  Press(HGEK_F1 + 4);
+  EXPECT_TRUE(View().OverlayShown());
+  Press(kMinus);
+  EXPECT_EQ(View().Zoom().CellPixels(), 64.0f);
+  Press(HGEK_A + 25);
+  Press(HGEK_A + 25);
+  EXPECT_EQ(View().Zoom().CellPixels(), 16.0f);
+  Press(HGEK_A + 23);
+  EXPECT_EQ(View().Zoom().CellPixels(), 32.0f);
+  Press(HGEK_0);
+  EXPECT_EQ(View().Zoom().CellPixels(), 32.0f);
+  Press(HGEK_HOME);
+  EXPECT_EQ(View().Zoom().CellPixels(), 64.0f);
+  Frame({HGEK_CTRL}, 400, 300, -1);
+  EXPECT_EQ(View().Zoom().CellPixels(), 64.0f);
+  Frame({HGEK_ALT}, 400, 300, -1);
+  EXPECT_EQ(View().Zoom().CellPixels(), 32.0f);
+}
+
 // Zoomed, a cell draws its atlas picture at the cell's size; below 8 pixels the overview picture is
 // drawn instead, one quad over the map.
 TEST_F(MakerViewTest, ZoomedCellsAreScaledAndSmallOnesComeFromTheOverview) {

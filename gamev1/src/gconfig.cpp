@@ -1,8 +1,10 @@
 // gconfig.cpp -- reading game.cfg: screen mode, map files and the control bindings
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 
+#include "gbinding.h"
 #include "gcore.h"
 #include "gexception.h"
 #include "gkeynames.h"
@@ -10,33 +12,41 @@
 
 namespace {
 
-// One action's key in section "controls" and its binding when the file gives none.
+// One action's key in section "controls", its binding when the file gives none, and for --help the
+// default written as keys and what the action does.
 struct ControlDefault {
   GCore::GControl control;
   const char* key;
   std::int32_t binding;
+  const char* keys = "";
+  const char* does = "";
 };
-
-// A binding of a main key, a key held with it, and an alternative chord of the same form.
-constexpr std::int32_t Binding(int main, int held = 0, int altMain = 0, int altHeld = 0) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(main | held << 8 | altMain << 16) |
-                                   static_cast<std::uint32_t>(altHeld) << 24);
-}
 
 // Read in this order; the bindings are virtual-key codes.
 constexpr ControlDefault kControlDefaults[] = {
-    {GCore::GameQuit, "GameQuit", HGEK_ESCAPE},
-    {GCore::MoveLeft, "MoveLeft", HGEK_LEFT},
-    {GCore::MoveRight, "MoveRight", HGEK_RIGHT},
-    {GCore::MoveUp, "MoveUp", HGEK_UP},
-    {GCore::MoveDown, "MoveDown", HGEK_DOWN},
-    {GCore::MoveFast, "MoveFast", HGEK_CTRL},
-    {GCore::ScreenUp, "ScreenUp", HGEK_PGUP},
-    {GCore::ScreenDown, "ScreenDown", HGEK_PGDN},
-    {GCore::ScreenLeft, "ScreenLeft", Binding(HGEK_HOME, 0, HGEK_PGUP, HGEK_SHIFT)},
-    {GCore::ScreenRight, "ScreenRight", Binding(HGEK_END, 0, HGEK_PGDN, HGEK_SHIFT)},
-    {GCore::Explore, "Explore", HGEK_ENTER},
-    {GCore::Mute, "Mute", HGEK_A + ('M' - 'A')},
+    {GCore::GameQuit, "GameQuit", HGEK_ESCAPE, "Escape", "quit"},
+    {GCore::MoveLeft, "MoveLeft", HGEK_LEFT, "Left", "scroll left, or walk left while exploring"},
+    {GCore::MoveRight, "MoveRight", HGEK_RIGHT, "Right", "scroll right, or walk right"},
+    {GCore::MoveUp, "MoveUp", HGEK_UP, "Up", "scroll up, or walk up"},
+    {GCore::MoveDown, "MoveDown", HGEK_DOWN, "Down", "scroll down, or walk down"},
+    {GCore::MoveFast, "MoveFast", HGEK_CTRL, "Ctrl", "with a move: to that edge of the map, or walk faster"},
+    {GCore::ScreenUp, "ScreenUp", HGEK_PGUP, "PageUp", "one screen up"},
+    {GCore::ScreenDown, "ScreenDown", HGEK_PGDN, "PageDown", "one screen down"},
+    {GCore::ScreenLeft, "ScreenLeft", GBinding(HGEK_HOME, 0, HGEK_PGUP, HGEK_SHIFT), "Home, Shift+PageUp",
+     "one screen left"},
+    {GCore::ScreenRight, "ScreenRight", GBinding(HGEK_END, 0, HGEK_PGDN, HGEK_SHIFT), "End, Shift+PageDown",
+     "one screen right"},
+    {GCore::Explore, "Explore", kExploreBinding, "Enter", "put the explorer on the map, or go back to scrolling"},
+    {GCore::Overlay, "Overlay", kOverlayBinding, "F2", "show or hide the map maker's overlay"},
+    {GCore::FirstMark, "FirstMark", kFirstMarkBinding, "F3", "move the view to the first cell an error marks"},
+    {GCore::ZoomOut, "ZoomOut", kZoomOutBinding, "-, keypad -", "zoom out: halve a cell"},
+    {GCore::ZoomIn, "ZoomIn", kZoomInBinding, "=, keypad +", "zoom in: double a cell"},
+    {GCore::ZoomReset, "ZoomReset", kZoomResetBinding, "0", "back to 64 pixels a cell"},
+    {GCore::FullScreen, "FullScreen", kFullScreenBinding, "F11, Alt+Enter",
+     "switch between the window and full screen"},
+    {GCore::Screenshot, "Screenshot", kScreenshotBinding, "PrintScreen", "save a screenshot"},
+    {GCore::WheelZoom, "WheelZoom", kWheelZoomBinding, "Ctrl", "held, the mouse wheel zooms instead of scrolling"},
+    {GCore::Mute, "Mute", HGEK_A + ('M' - 'A'), "M", "turn the sounds off, or on again"},
 };
 
 int DigitValue(char c) {
@@ -117,4 +127,15 @@ std::int32_t GCore::ReadControl(const char* name, std::int32_t defaultBinding) {
   hge->System_Log("game.cfg: [controls] %s=%s is neither a number nor key names; the default binding stays",
                   name, text.c_str());
   return value;
+}
+
+std::string GControlsHelp() {
+  std::string text = "Controls, rebindable in section [controls] of game.cfg (a number, or key names such as "
+                     "\"Ctrl+Left, A\"):\n";
+  for (const ControlDefault& entry : kControlDefaults) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-12s %-20s %s\n", entry.key, entry.keys, entry.does);
+    text += line;
+  }
+  return text;
 }

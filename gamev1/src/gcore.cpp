@@ -145,18 +145,27 @@ bool GCore::IsActive(GControl control) const {
   return it != controls.end() && IsControlActive(it->second);
 }
 
+std::int32_t GCore::BindingOf(GControl control) const {
+  const auto it = controls.find(control);
+  return it == controls.end() ? 0 : it->second;
+}
+
 bool GCore::Update() {
   if (IsActive(GameQuit)) return true;
   const float dt = hge->Timer_GetDelta();
   chosenCenter.BeginMoves(centerX, centerY);
   const GExplorer::Controls walk{IsActive(Explore), IsActive(MoveLeft), IsActive(MoveRight),
                                  IsActive(MoveUp),   IsActive(MoveDown), IsActive(MoveFast)};
+  explorer->SetBindings({BindingOf(Explore), BindingOf(FullScreen)});
   if (!map || !explorer->Update(*map, walk, dt, &centerX, &centerY)) Scroll(dt);
   PlaySounds();
   MoveByScreens();
+  playerInput.SetBindings({BindingOf(FullScreen), BindingOf(Screenshot), BindingOf(WheelZoom)});
   playerInput.Update(hge, CellPixels(), &centerX, &centerY);
   if (map) ReloadMap(dt);
   if (map && artWatch) artWatch->Update(dt, *map, font);
+  makerView->SetBindings({BindingOf(Overlay), BindingOf(FirstMark), BindingOf(ZoomOut), BindingOf(ZoomIn),
+                          BindingOf(ZoomReset), BindingOf(WheelZoom)});
   if (map) makerView->Update(*map, &centerX, &centerY, explorer->Fog() != nullptr);
   chosenCenter.EndMoves(&centerX, &centerY);
   if (map) map->ClampCenter(&centerX, &centerY);

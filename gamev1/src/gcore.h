@@ -38,6 +38,18 @@ class GCore {
     ScreenRight = 10,
     // Puts the explorer on the map, and takes it off again.
     Explore = 11,
+    // The map maker's view, each once per press: the overlay on or off, the view to the first cell an
+    // error marks, the zoom out, in and back to 64 pixels a cell.
+    Overlay = 12,
+    FirstMark = 13,
+    ZoomOut = 14,
+    ZoomIn = 15,
+    ZoomReset = 16,
+    // Window or full screen, and a screenshot, once per press.
+    FullScreen = 17,
+    Screenshot = 18,
+    // Held, it turns the mouse wheel into the zoom.
+    WheelZoom = 19,
     // Turns the sounds off, and on again.
     Mute = 23,
   };
@@ -96,6 +108,8 @@ class GCore {
   // Whether a binding's chord, or its alternative, is held in this frame.
   bool IsControlActive(std::int32_t binding) const;
   bool IsActive(GControl control) const;
+  // The control's binding (0, never active, for one that game.cfg was not read for).
+  std::int32_t BindingOf(GControl control) const;
   bool Update();
   void Scroll(float dt);
   void MoveByScreens();
@@ -128,6 +142,10 @@ class GCore {
   std::unique_ptr<GViewMemory> viewMemory;
   bool leftWhileLoading = false;
 };
+
+// The controls as `delvora --help` lists them: each one's key in game.cfg, its default keys and what
+// it does, a line each.
+std::string GControlsHelp();
 
 // Runs one game as the entry function does: builds the GCore, runs it, and reports a GException
 // with the log line "EXCEPTION: %s" and showError(text). Returns the process exit code. A map named

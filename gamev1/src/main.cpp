@@ -38,8 +38,11 @@ int Play(const delvora::CommandLine& line) {
 }
 
 int Run(int argc, char** argv) {
+  const std::string controls = GControlsHelp();
+  delvora::ProgramHelp help = kHelp;
+  help.after = controls.c_str();
   delvora::CommandLine line;
-  if (const auto status = delvora::ReadCommandLine(argc, argv, kHelp, line)) return *status;
+  if (const auto status = delvora::ReadCommandLine(argc, argv, help, line)) return *status;
   return Play(line);
 }
 

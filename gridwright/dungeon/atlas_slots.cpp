@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "object_kinds.h"
 #include "pieces.h"
 
 namespace dungeon {
@@ -37,7 +38,7 @@ int AtlasRunStart(AtlasRun run) {
   return start;
 }
 
-int ObjectSlot(ObjectKind kind) { return AtlasSlot(AtlasRun::Objects, static_cast<int>(kind)); }
+int ObjectSlot(ObjectKind kind) { return AtlasSlot(AtlasRun::Objects, KindRow(kind).picture); }
 
 int AtlasSlots() { return AtlasRunStart(AtlasRun(kAtlasRunCount - 1)) + AtlasRunSize(AtlasRun(kAtlasRunCount - 1)); }
 

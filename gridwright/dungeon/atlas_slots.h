@@ -17,7 +17,7 @@ constexpr int kAtlasColumns = 4;
 // atlas_slots.cpp. The slots of the runs before it stay where they are.
 enum class AtlasRun : int {
   Pieces,    // one per tile code, from 0 to PieceCount() - 1
-  Objects,   // one per object kind, in kind order
+  Objects,   // one per object kind, at the kind's place (ObjectKindRow::picture)
   Explorer,  // the explorer
 };
 constexpr int kAtlasRunCount = 3;

@@ -11,6 +11,7 @@
 #include "dungeon_reader.h"
 #include "feature_rows.h"
 #include "format.h"
+#include "object_kinds.h"
 #include "trailer_write.h"
 #include "walk.h"
 
@@ -72,7 +73,7 @@ class RowCoder {
       if (dungeon::Standable(dungeon::CellFeatures(up, row, down, width, o.x))) continue;
       diagnostics.push_back({Diagnostic::kError, kObjectError, placed.line, UINT64_MAX,
                              formatText("ERROR: %s at (%u, %u) is on rock: no passage or room reaches it\n",
-                                        dungeon::kObjectWords[int(o.kind)].data(), unsigned(o.x), unsigned(o.y))});
+                                        dungeon::KindRow(o.kind).word.data(), unsigned(o.x), unsigned(o.y))});
     }
   }
 

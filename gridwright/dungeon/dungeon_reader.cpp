@@ -9,6 +9,7 @@
 
 #include "format.h"
 #include "hints.h"
+#include "object_kinds.h"
 #include "scan.h"
 
 namespace dungeon {
@@ -53,9 +54,9 @@ class LineReader {
   void Words(const char* p, const char* end, std::uint64_t line) {
     const char* wordEnd = std::find_if(p, end, isBlank);
     const std::string_view word(p, std::size_t(wordEnd - p));
-    const auto object = std::find(std::begin(kObjectWords), std::end(kObjectWords), word);
-    if (word != kRoomWord && object == std::end(kObjectWords)) return UnknownWord(word, line);
     const bool room = word == kRoomWord;
+    ObjectKind kind = ObjectKind::Start;
+    if (!room && !KindOfWord(word, kind)) return UnknownWord(word, line);
     const int wanted = room ? 4 : 2;
     std::uint64_t values[4] = {};
     const char* starts[4] = {};
@@ -71,7 +72,6 @@ class LineReader {
                             int(word.size()), word.data()));
       return;
     }
-    const ObjectKind kind = room ? ObjectKind::Start : ObjectKind(object - std::begin(kObjectWords));
     std::string text;
     if (!room && TextOf(kind) == ObjectText::Name && !Name(q, end, word, line, text)) return;
     WarnRest(q, end, word, line);
@@ -107,10 +107,11 @@ class LineReader {
 
   void UnknownWord(std::string_view word, std::uint64_t line) {
     const std::string shown = Shown(word);
+    std::string words;
+    for (const ObjectKindRow& row : kObjectKindRows) words += (words.empty() ? "" : ", ") + std::string(row.word);
     Add(Diagnostic::kError, gridwright::kWordError, line,
-        formatText("ERROR: unknown word \"%s\": a line holds a polyline of numbers, a room, or an object "
-                   "(start, exit, treasure, key, door, torch)\n",
-                   shown.c_str()));
+        formatText("ERROR: unknown word \"%s\": a line holds a polyline of numbers, a room, or an object (%s)\n",
+                   shown.c_str(), words.c_str()));
   }
 
   void WarnRest(const char* q, const char* end, std::string_view word, std::uint64_t line) {
@@ -137,12 +138,11 @@ class LineReader {
   }
 
   void AddObject(ObjectKind kind, std::uint64_t x, std::uint64_t y, std::uint64_t line, std::string text) {
-    const bool single = kind == ObjectKind::Start || kind == ObjectKind::Exit;
-    if (single) {
+    if (KindRow(kind).single) {
       auto first = std::find_if(d.objects.begin(), d.objects.end(),
                                 [kind](const PlacedObject& o) { return o.object.kind == kind; });
       if (first != d.objects.end()) {
-        const char* word = kObjectWords[int(kind)].data();
+        const char* word = KindRow(kind).word.data();
         Add(Diagnostic::kError, gridwright::kObjectError, line,
             formatText("ERROR: a second %s at (%u, %u): a dungeon has one %s, placed on line %llu\n", word,
                        unsigned(x), unsigned(y), word, static_cast<unsigned long long>(first->line)));

@@ -8,19 +8,13 @@
 
 namespace dungeon {
 
-// The kinds, numbered as the grid file's trailer stores them.
+// The kinds, in the order of their rows in the kinds' table (object_kinds.h), which says what each is.
 enum class ObjectKind : std::uint8_t { Start = 0, Exit = 1, Treasure = 2, Key = 3, Door = 4, Torch = 5 };
 constexpr int kObjectKinds = 6;
 
-// The word that places a kind in a description ("start", "exit", ...), which is also its name.
-constexpr std::string_view kObjectWords[kObjectKinds] = {"start", "exit", "treasure", "key", "door", "torch"};
-
-// What an object's text is, by kind: keys and doors may carry a name, which pairs a key with the doors
-// it opens; the other kinds carry none.
+// What an object's text may be (ObjectKindRow::text): keys and doors may carry a name, which pairs a
+// key with the doors it opens; the other kinds carry none.
 enum class ObjectText : std::uint8_t { None, Name };
-constexpr ObjectText kObjectTexts[kObjectKinds] = {ObjectText::None, ObjectText::None, ObjectText::None,
-                                                   ObjectText::Name, ObjectText::Name, ObjectText::None};
-inline ObjectText TextOf(ObjectKind kind) { return kObjectTexts[int(kind)]; }
 
 // A name is a word of 1 to kNameLength letters, digits, '-' and '_'.
 constexpr std::size_t kNameLength = 32;
@@ -46,7 +40,7 @@ struct MapObject {
 };
 
 // The trailer after a dungeon grid's cells: the signature, a version byte, a 32-bit little-endian count,
-// then per object 16-bit x, 16-bit y (little-endian) and the kind byte; in version 2 each object goes
+// then per object 16-bit x, 16-bit y (little-endian) and the kind byte (ObjectKindRow::trailer); in version 2 each object goes
 // on with a 16-bit text length and that many bytes of text. Objects without text are written as
 // version 1.
 constexpr char kTrailerSignature[4] = {'D', 'L', 'V', 'O'};

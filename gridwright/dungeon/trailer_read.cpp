@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "object_kinds.h"
+
 namespace dungeon {
 namespace {
 
@@ -25,7 +27,7 @@ std::string TextFault(std::size_t number, const MapObject& object) {
   switch (TextOf(object.kind)) {
     case ObjectText::None:
       if (object.text.empty()) return "";
-      return start + " is a " + std::string(kObjectWords[int(object.kind)]) + ", which carries no name, yet has \"" +
+      return start + " is a " + std::string(KindRow(object.kind).word) + ", which carries no name, yet has \"" +
              Shown(object.text) + "\"";
     case ObjectText::Name:
       if (object.text.empty() || IsName(object.text)) return "";
@@ -36,14 +38,14 @@ std::string TextFault(std::size_t number, const MapObject& object) {
 }
 
 // The fault of object number `number` (from 1), or "".
-std::string ObjectFault(std::size_t number, const MapObject& object, unsigned kindByte, std::uint32_t width,
-                        std::uint32_t height) {
+std::string ObjectFault(std::size_t number, const MapObject& object, bool known, unsigned kindByte,
+                        std::uint32_t width, std::uint32_t height) {
   if (object.x >= width || object.y >= height) {
     return kPrefix + "object " + std::to_string(number) + " at (" + std::to_string(object.x) + ", " +
            std::to_string(object.y) + ") lies outside the " + std::to_string(width) + " x " + std::to_string(height) +
            " grid";
   }
-  if (kindByte >= unsigned(kObjectKinds)) {
+  if (!known) {
     return kPrefix + "object " + std::to_string(number) + " has the unknown kind " + std::to_string(kindByte);
   }
   return TextFault(number, object);
@@ -90,7 +92,7 @@ std::string ReadTrailerObjects(const TrailerHeader& header, std::uint64_t availa
     std::size_t length = 0;
     bool whole = source(bytes, std::size_t(fixed));
     if (whole) {
-      object = MapObject{std::uint16_t(U16(bytes)), std::uint16_t(U16(bytes + 2)), ObjectKind(bytes[4]), {}};
+      object = MapObject{std::uint16_t(U16(bytes)), std::uint16_t(U16(bytes + 2)), ObjectKind::Start, {}};
       length = text ? U16(bytes + 5) : 0;
       object.text.resize(length);
       whole = length == 0 || source(reinterpret_cast<std::uint8_t*>(object.text.data()), length);
@@ -100,7 +102,8 @@ std::string ReadTrailerObjects(const TrailerHeader& header, std::uint64_t availa
       return TrailerShortError(header.count, i);
     }
     taken += fixed + length;
-    std::string fault = ObjectFault(i + 1, object, bytes[4], width, height);
+    const bool known = KindOfTrailer(bytes[4], object.kind);
+    std::string fault = ObjectFault(i + 1, object, known, bytes[4], width, height);
     if (!fault.empty()) {
       objects.clear();
       return fault;
@@ -113,7 +116,8 @@ std::string ReadTrailerObjects(const TrailerHeader& header, std::uint64_t availa
 
 std::string CheckObjects(const std::vector<MapObject>& objects, std::uint32_t width, std::uint32_t height) {
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    std::string fault = ObjectFault(i + 1, objects[i], unsigned(objects[i].kind), width, height);
+    const unsigned kind = unsigned(objects[i].kind);
+    std::string fault = ObjectFault(i + 1, objects[i], kind < unsigned(kObjectKinds), kind, width, height);
     if (!fault.empty()) return fault;
   }
   return "";

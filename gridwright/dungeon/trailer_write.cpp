@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "object_kinds.h"
+
 namespace dungeon {
 namespace {
 
@@ -22,7 +24,7 @@ std::vector<std::uint8_t> TrailerBytes(const std::vector<MapObject>& objects) {
   for (const MapObject& object : objects) {
     PutLittle(bytes, object.x, 2);
     PutLittle(bytes, object.y, 2);
-    bytes.push_back(std::uint8_t(object.kind));
+    bytes.push_back(KindRow(object.kind).trailer);
     if (!text) continue;
     const std::size_t length = std::min<std::size_t>(object.text.size(), 0xFFFF);
     PutLittle(bytes, std::uint32_t(length), 2);

@@ -9,8 +9,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "dungeon/atlas_slots.h"
+#include "dungeon/object_kinds.h"
 
 namespace atlaspaint {
 namespace {
@@ -197,15 +199,33 @@ std::vector<Layer> Torch() {
           Solid(core, {255, 226, 110})};
 }
 
-constexpr std::array<std::vector<Layer> (*)(), dungeon::kObjectKinds> kPictures = {Start, Exit, Treasure,
-                                                                                    Key,   Door, Torch};
+// Each kind's picture. A kind of the table (dungeon/object_kinds.h) without one here, or with two, does
+// not build.
+struct KindPicture {
+  dungeon::ObjectKind kind;
+  std::vector<Layer> (*paint)();
+};
+constexpr KindPicture kPictures[] = {
+    {dungeon::ObjectKind::Start, Start}, {dungeon::ObjectKind::Exit, Exit}, {dungeon::ObjectKind::Treasure, Treasure},
+    {dungeon::ObjectKind::Key, Key},     {dungeon::ObjectKind::Door, Door}, {dungeon::ObjectKind::Torch, Torch},
+};
+
+constexpr bool EveryKindOnce() {
+  for (const dungeon::ObjectKindRow& row : dungeon::kObjectKindRows) {
+    int found = 0;
+    for (const KindPicture& picture : kPictures) found += picture.kind == row.kind && picture.paint != nullptr;
+    if (found != 1) return false;
+  }
+  return std::size(kPictures) == std::size(dungeon::kObjectKindRows);
+}
+static_assert(EveryKindOnce(), "every object kind has one picture in kPictures");
 
 }  // namespace
 
 void PaintObjects(Image& atlas) {
-  for (int kind = 0; kind < dungeon::kObjectKinds; ++kind) {
-    const int slot = dungeon::ObjectSlot(static_cast<dungeon::ObjectKind>(kind));
-    Paint(atlas, slot % kColumns * kTile, slot / kColumns * kTile, kPictures[kind]());
+  for (const KindPicture& picture : kPictures) {
+    const int slot = dungeon::ObjectSlot(picture.kind);
+    Paint(atlas, slot % kColumns * kTile, slot / kColumns * kTile, picture.paint());
   }
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kKeyF2 = 0x71, kKeyF3 = 0x72;
-constexpr int kKeyMinus = 0xBD, kKeyEquals = 0xBB, kKeypadMinus = 0x6D, kKeypadPlus = 0x6B;
 // Below this many pixels a cell, the map is drawn from its overview picture.
 constexpr float kOverviewBelow = 8.0f;
 // While the overview picture of a large map is being made, the atlas draws the map down to this many
@@ -27,15 +25,15 @@ constexpr std::uint32_t kBandColor = 0xD0000000;
 constexpr std::size_t kWarningLines = 5;
 constexpr float kTextLeft = 10.0f;
 
-// Zoom steps asked for by the keys in this frame: in for '=', out for '-'.
-int KeySteps(HGE* hge) {
+}  // namespace
+
+// Zoom steps asked for by the keys in this frame: in for ZoomIn, out for ZoomOut.
+int GMakerView::KeySteps() const {
   int steps = 0;
-  if (hge->Input_KeyDown(kKeyEquals) || hge->Input_KeyDown(kKeypadPlus)) ++steps;
-  if (hge->Input_KeyDown(kKeyMinus) || hge->Input_KeyDown(kKeypadMinus)) --steps;
+  if (GBindingPressed(hge, bindings.zoomIn)) ++steps;
+  if (GBindingPressed(hge, bindings.zoomOut)) --steps;
   return steps;
 }
-
-}  // namespace
 
 GViewAxis GMakerView::Columns(const GMap& map, float centerX) const {
   return {static_cast<std::uint32_t>(hge->System_GetState(HGE_SCREENWIDTH)), map.GetWidth(), zoom.CellPixels(),
@@ -49,8 +47,8 @@ GViewAxis GMakerView::Rows(const GMap& map, float centerY) const {
 
 void GMakerView::Update(GMap& map, float* centerX, float* centerY, bool exploring) {
   FollowLoop();
-  if (hge->Input_KeyDown(kKeyF2)) overlay = !overlay;
-  if (hge->Input_KeyDown(kKeyF3) && !marks.Empty()) GoToFirstMark(map, centerX, centerY);
+  if (GBindingPressed(hge, bindings.overlay)) overlay = !overlay;
+  if (GBindingPressed(hge, bindings.firstMark) && !marks.Empty()) GoToFirstMark(map, centerX, centerY);
   ZoomKeys(map, centerX, centerY, exploring ? kExploringDeepest : -1);
   map.SetViewCellSize(zoom.CellPixels());
   FollowOverview(map);
@@ -81,12 +79,12 @@ void GMakerView::ZoomKeys(GMap& map, float* centerX, float* centerY, int limit) 
   int deepest = GZoom::DeepestLevel(map.GetWidth(), map.GetHeight(), columns.screen, rows.screen);
   if (limit >= 0 && deepest > limit) deepest = limit;
   if (zoom.Level() > deepest) zoom.SetLevel(deepest, deepest);
-  const int keySteps = hge->Input_KeyDown(HGEK_0) ? zoom.Level() : KeySteps(hge);
+  const int keySteps = GBindingPressed(hge, bindings.zoomReset) ? zoom.Level() : KeySteps();
   if (keySteps != 0) {
     const float middleX = static_cast<float>(columns.screen / 2), middleY = static_cast<float>(rows.screen / 2);
     zoom.Step(keySteps, deepest, columns, rows, middleX, middleY, centerX, centerY);
   }
-  const int wheel = hge->Input_GetKeyState(HGEK_CTRL) ? hge->Input_GetMouseWheel() : 0;
+  const int wheel = GBindingHeld(hge, bindings.wheelZoom) ? hge->Input_GetMouseWheel() : 0;
   if (wheel != 0) {
     float px = 0.0f, py = 0.0f;
     hge->Input_GetMousePos(&px, &py);

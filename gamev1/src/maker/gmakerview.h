@@ -1,6 +1,7 @@
 // gmakerview.h -- the map maker's view of the game: zoom, overview, overlay, error marks and warnings
 #pragma once
 
+#include "gbinding.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,10 +23,21 @@ class hgeFont;
 // camera moved and before the clamp, DrawMap in place of the map's own drawing, DrawText after the two
 // text lines. Without its keys it changes nothing: the map is drawn at 64 pixels a cell as always.
 //
-// Keys: F2 shows or hides the overlay; F3 moves the view to the first cell an error marks; Ctrl+wheel,
-// '-' and '=' (and the keypad's) halve or double a cell on screen, '0' goes back to 64 pixels.
+// Keys, by default (the game object hands over the bindings of game.cfg): F2 shows or hides the
+// overlay; F3 moves the view to the first cell an error marks; Ctrl+wheel, '-' and '=' (and the
+// keypad's) halve or double a cell on screen, '0' goes back to 64 pixels.
 class GMakerView {
  public:
+  // The bindings of the controls it tests.
+  struct Bindings {
+    std::int32_t overlay = kOverlayBinding;
+    std::int32_t firstMark = kFirstMarkBinding;
+    std::int32_t zoomOut = kZoomOutBinding;
+    std::int32_t zoomIn = kZoomInBinding;
+    std::int32_t zoomReset = kZoomResetBinding;
+    std::int32_t wheelZoom = kWheelZoomBinding;
+  };
+
   GMakerView(HGE* hge, GMapLoop& loop) : hge(hge), loop(loop), overview(hge), grid(hge) {}
 
   // While exploring, the zoom goes no further out than the cells can be drawn one by one under the fog.
@@ -41,6 +53,7 @@ class GMakerView {
   void ShowOverlay(bool shown) { overlay = shown; }
   GZoom& Zoom() { return zoom; }
   GOverview& Overview() { return overview; }
+  void SetBindings(const Bindings& given) { bindings = given; }
   const GErrorMarks& Marks() const { return marks; }
 
   // Where the text drawn over the map begins: the third line of the overlay, then the error band.
@@ -51,6 +64,7 @@ class GMakerView {
   GViewAxis Columns(const GMap& map, float centerX) const;
   GViewAxis Rows(const GMap& map, float centerY) const;
   void ZoomKeys(GMap& map, float* centerX, float* centerY, int limit);
+  int KeySteps() const;
   void GoToFirstMark(const GMap& map, float* centerX, float* centerY);
   void FollowLoop();
   void FollowOverview(const GMap& map);
@@ -60,6 +74,7 @@ class GMakerView {
   std::vector<std::string> Wrapped(const hgeFont& font, const std::string& text) const;
 
   HGE* hge;
+  Bindings bindings;
   GMapLoop& loop;
   GZoom zoom;
   GOverview overview;

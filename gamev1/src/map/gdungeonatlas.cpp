@@ -2,21 +2,15 @@
 #include <algorithm>
 
 #include "dungeon/atlas_slots.h"
+#include "dungeon/object_kinds.h"
 #include "dungeon/pieces.h"
 #include "gdungeonobject.h"
 #include "gmap.h"
 
 namespace {
 
-// An atlas without the objects' pictures shows each object as a square of its colour, half a cell wide.
-constexpr std::uint32_t kMarkerColours[dungeon::kObjectKinds] = {
-    0xFF30D050,  // start: green
-    0xFF3070FF,  // exit: blue
-    0xFFFFD020,  // treasure: gold
-    0xFFE0E0F0,  // key: silver
-    0xFFA06030,  // door: brown
-    0xFFFF6010,  // torch: orange
-};
+// An atlas without the objects' pictures shows each object as a square of its kind's marker colour, half
+// a cell wide.
 constexpr float kMarkerInset = 0.25f;  // of a cell, on each side
 
 void MakeMarker(hgeQuad& quad, std::uint32_t colour) {
@@ -63,7 +57,7 @@ void GMap::UseAtlasOrFallbacks(std::uint32_t width, std::uint32_t height) {
   }
   objectMarkers = !dungeon::AtlasHoldsRun(dungeon::AtlasRun::Objects, width, height);
   if (!objectMarkers) return;
-  for (int kind = 0; kind < dungeon::kObjectKinds; ++kind) MakeMarker(objectQuads[kind], kMarkerColours[kind]);
+  for (const dungeon::ObjectKindRow& row : dungeon::kObjectKindRows) MakeMarker(objectQuads[int(row.kind)], row.markerColour);
 }
 
 const hgeQuad* GMap::GetObjectQuad(dungeon::ObjectKind kind) const {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dungeon/object_kinds.h"
 #include "gdungeonobject.h"
 #include "glevelobjects.h"
 #include "gmap.h"
@@ -10,6 +11,7 @@
 namespace {
 
 using dungeon::ObjectKind;
+using dungeon::StepAction;
 
 constexpr char kNoWalkableCell[] = "No walkable cell on this map: the explorer has nowhere to stand";
 
@@ -29,9 +31,11 @@ bool Held(const GExplorer::Controls& controls, GWalkKey key) {
   return controls.*(kMoveKeys[static_cast<int>(key)].held);
 }
 
-int Count(const std::vector<dungeon::MapObject>& objects, ObjectKind kind) {
-  return static_cast<int>(std::count_if(objects.begin(), objects.end(),
-                                        [kind](const dungeon::MapObject& o) { return o.kind == kind; }));
+// How many of the objects count towards a tally when picked up.
+int Count(const std::vector<dungeon::MapObject>& objects, dungeon::Tally tally) {
+  return static_cast<int>(std::count_if(objects.begin(), objects.end(), [tally](const dungeon::MapObject& o) {
+    return dungeon::KindRow(o.kind).tally == tally;
+  }));
 }
 
 // The start object's cell, if the map has one.
@@ -45,7 +49,7 @@ const dungeon::MapObject* FindStart(const std::vector<dungeon::MapObject>& objec
 
 bool GExplorer::Update(GMap& map, const Controls& controls, float dt, float* centerX, float* centerY) {
   // Alt+Enter switches to full screen and never toggles exploring, whatever Explore is bound to.
-  const bool fullScreenChord = hge->Input_GetKeyState(HGEK_ALT) && hge->Input_GetKeyState(HGEK_ENTER);
+  const bool fullScreenChord = GTwoKeyChordHeld(hge, bindings.fullScreen);
   const bool explorePressed = controls.explore && !previous.explore && !fullScreenChord;
   cues.clear();
   if (mode == Mode::Exploring) {
@@ -63,7 +67,7 @@ bool GExplorer::Update(GMap& map, const Controls& controls, float dt, float* cen
       if (explorePressed) Enter(map, centerX, centerY);
       return mode != Mode::Camera;
     case Mode::AtExit:
-      if (explorePressed || (hge->Input_KeyDown(HGEK_ENTER) && !fullScreenChord)) Restart(map, centerX, centerY);
+      if (explorePressed || (GBindingPressed(hge, bindings.explore) && !fullScreenChord)) Restart(map, centerX, centerY);
       return true;
     case Mode::Exploring:
       if (explorePressed) {
@@ -152,7 +156,7 @@ void GExplorer::ResetCounts(GMap& map) {
   keyNames.clear();
   ++keyNamesChanged;
   treasureFound = 0;
-  treasureTotal = Count(levelObjects, ObjectKind::Treasure);
+  treasureTotal = Count(levelObjects, dungeon::Tally::Treasure);
   seconds = 0.0f;
   sliding = false;
   slideTime = 0.0f;
@@ -222,7 +226,7 @@ bool GExplorer::Step(GMap& map, GWalkKey key) {
 // unnamed key, which it uses up. Without every key needed the step is refused and no door opens.
 bool GExplorer::OpenDoors(GMap& map, std::uint32_t tx, std::uint32_t ty) {
   std::vector<GDungeonObject*> doors = GObjectsOn(map, tx, ty);
-  std::erase_if(doors, [](const GDungeonObject* o) { return o->Kind() != ObjectKind::Door; });
+  std::erase_if(doors, [](const GDungeonObject* o) { return dungeon::KindRow(o->Kind()).step != StepAction::NeedsKey; });
   if (doors.empty()) return true;
   int unnamed = 0;
   for (const GDungeonObject* door : doors) {
@@ -267,35 +271,36 @@ void GExplorer::PickUpKey(const std::string& name) {
 
 void GExplorer::Arrive(GMap& map) {
   fog.Reveal(map, x, y);
-  bool exit = false;
+  const char* exit = nullptr;  // the name of an object there that ends the level
   for (GDungeonObject* object : GObjectsOn(map, x, y)) {
-    switch (object->Kind()) {
-      case ObjectKind::Treasure:
-        GTakeObject(map, object);
-        ++treasureFound;
-        hge->System_Log("Explorer finds treasure %d of %d at (%u, %u)", treasureFound, treasureTotal, x, y);
-        cues.push_back(GSound::Cue::Treasure);
-        break;
-      case ObjectKind::Key: {
-        const std::string name = object->Text();
-        GTakeObject(map, object);
-        PickUpKey(name);
-        cues.push_back(GSound::Cue::Key);
-        break;
-      }
-      case ObjectKind::Exit:
-        exit = true;
-        break;
-      default:
-        break;
-    }
+    const dungeon::ObjectKindRow& row = dungeon::KindRow(object->Kind());
+    if (row.step == StepAction::EndsLevel) exit = row.name;
+    if (row.step == StepAction::PickUp) PickUp(map, object, row);
   }
   if (!exit) return;
-  hge->System_Log("Explorer reaches the exit at (%u, %u): %d of %d treasures, %d%% seen, %.1f s", x, y,
+  hge->System_Log("Explorer reaches the %s at (%u, %u): %d of %d treasures, %d%% seen, %.1f s", exit, x, y,
                   treasureFound, treasureTotal, fog.SeenPercent(), static_cast<double>(seconds));
   cues.push_back(GSound::Cue::Exit);
   mode = Mode::AtExit;
   sliding = false;
+}
+
+void GExplorer::PickUp(GMap& map, GDungeonObject* object, const dungeon::ObjectKindRow& row) {
+  const std::string name = object->Text();
+  GTakeObject(map, object);
+  switch (row.tally) {
+    case dungeon::Tally::Treasure:
+      ++treasureFound;
+      hge->System_Log("Explorer finds %s %d of %d at (%u, %u)", row.name, treasureFound, treasureTotal, x, y);
+      cues.push_back(GSound::Cue::Treasure);
+      break;
+    case dungeon::Tally::Keys:
+      PickUpKey(name);
+      cues.push_back(GSound::Cue::Key);
+      break;
+    case dungeon::Tally::None:
+      break;
+  }
 }
 
 void GExplorer::Follow(float* centerX, float* centerY) const {

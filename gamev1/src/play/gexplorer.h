@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "dungeon/objects.h"
+#include "dungeon/object_kinds.h"
+#include "gbinding.h"
 #include "gfog.h"
 #include "gsound.h"
 #include "gwalk.h"
 #include "hge.h"
 
+class GDungeonObject;
 class GMap;
 class hgeFont;
 
@@ -31,6 +33,12 @@ class GExplorer {
     bool fast = false;
   };
   enum class Mode { Camera, Exploring, AtExit };
+  // The bindings it tests the keyboard with itself: Explore's press restarts a level at its exit, and
+  // a two-key chord of FullScreen held (Alt+Enter) never toggles exploring.
+  struct Bindings {
+    std::int32_t explore = kExploreBinding;
+    std::int32_t fullScreen = kFullScreenBinding;
+  };
 
   // Seconds a step slides, and with MoveFast; a held key steps again as each slide ends.
   static constexpr float stepSeconds = 1.0f / 8.0f;
@@ -40,6 +48,7 @@ class GExplorer {
 
   // hge is the game's engine, which outlives the explorer: it writes the log and draws.
   explicit GExplorer(HGE* hge) : hge(hge) {}
+  void SetBindings(const Bindings& given) { bindings = given; }
 
   // --- gexplorer.cpp
 
@@ -88,6 +97,8 @@ class GExplorer {
   bool HoldsKey(const std::string& name) const;
   void PickUpKey(const std::string& name);
   void Arrive(GMap& map);
+  // Takes an object the explorer stepped onto and counts it in its kind's tally.
+  void PickUp(GMap& map, GDungeonObject* object, const dungeon::ObjectKindRow& row);
   void Follow(float* centerX, float* centerY) const;
   void ResetCounts(GMap& map);
   void Say(const std::string& text);
@@ -99,6 +110,7 @@ class GExplorer {
   float DrawnY() const;
 
   HGE* hge = nullptr;
+  Bindings bindings;
   Mode mode = Mode::Camera;
   bool placed = false;
   std::uint32_t x = 0, y = 0;

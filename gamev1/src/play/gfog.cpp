@@ -9,7 +9,6 @@
 
 namespace {
 
-using dungeon::ObjectKind;
 
 // The features of a cell, as the walking rule reads them.
 std::uint32_t Features(const GMap& map, std::uint32_t x, std::uint32_t y) {
@@ -54,7 +53,7 @@ void GFog::See(const GMap& map, std::uint32_t x, std::uint32_t y) {
       SeeAround(map, x, y);
     }
   }
-  if (!(cell & kTorchLit) && GHasObject(map, x, y, ObjectKind::Torch)) {
+  if (!(cell & kTorchLit) && GHasObject(map, x, y, &dungeon::ObjectKindRow::lights)) {
     cell |= kTorchLit;
     torches.push_back({x, y, 0});
   }
@@ -94,7 +93,7 @@ void GFog::Sight(const GMap& map, std::uint32_t x, std::uint32_t y, int steps) {
   for (std::size_t next = 0; next < queue.size(); ++next) {
     const Step at = queue[next];
     if (at.steps == steps) continue;
-    if (at.steps > 0 && GHasObject(map, at.x, at.y, ObjectKind::Door)) continue;
+    if (at.steps > 0 && GHasObject(map, at.x, at.y, &dungeon::ObjectKindRow::blocksSight)) continue;
     ForOpenWays(map, at.x, at.y, [&](std::uint32_t nx, std::uint32_t ny) {
       const std::size_t index = Index(nx, ny);
       if (std::find(visited.begin(), visited.end(), index) != visited.end()) return;
@@ -116,7 +115,7 @@ void GFog::Room(const GMap& map, std::uint32_t x, std::uint32_t y) {
     const Step at = queue.back();
     queue.pop_back();
     See(map, at.x, at.y);
-    if (GHasObject(map, at.x, at.y, ObjectKind::Door) && (at.x != x || at.y != y)) continue;
+    if (GHasObject(map, at.x, at.y, &dungeon::ObjectKindRow::blocksSight) && (at.x != x || at.y != y)) continue;
     ForOpenWays(map, at.x, at.y, [&](std::uint32_t nx, std::uint32_t ny) {
       std::uint8_t& cell = cells[Index(nx, ny)];
       if (!Floor(map, nx, ny)) {

@@ -30,10 +30,11 @@ std::vector<GDungeonObject*> GObjectsOn(const GMap& map, std::uint32_t x, std::u
   return objects;
 }
 
-bool GHasObject(const GMap& map, std::uint32_t x, std::uint32_t y, dungeon::ObjectKind kind) {
+bool GHasObject(const GMap& map, std::uint32_t x, std::uint32_t y, bool dungeon::ObjectKindRow::*flag) {
   if (map.GetCell(x, y).headId == 0) return false;
   const std::vector<GDungeonObject*> objects = GObjectsOn(map, x, y);
-  return std::any_of(objects.begin(), objects.end(), [kind](const GDungeonObject* o) { return o->Kind() == kind; });
+  return std::any_of(objects.begin(), objects.end(),
+                     [flag](const GDungeonObject* o) { return dungeon::KindRow(o->Kind()).*flag; });
 }
 
 std::vector<dungeon::MapObject> GCollectObjects(const GMap& map) {

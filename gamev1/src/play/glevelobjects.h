@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dungeon/objects.h"
+#include "dungeon/object_kinds.h"
 
 class GMap;
 class GDungeonObject;
@@ -12,8 +12,8 @@ class GDungeonObject;
 // The dungeon objects on cell (x, y), head of the list first.
 std::vector<GDungeonObject*> GObjectsOn(const GMap& map, std::uint32_t x, std::uint32_t y);
 
-// Whether cell (x, y) holds an object of this kind.
-bool GHasObject(const GMap& map, std::uint32_t x, std::uint32_t y, dungeon::ObjectKind kind);
+// Whether cell (x, y) holds an object whose kind's row has this flag set (ObjectKindRow::lights, ...).
+bool GHasObject(const GMap& map, std::uint32_t x, std::uint32_t y, bool dungeon::ObjectKindRow::*flag);
 
 // Every dungeon object on the map, row by row, each cell's list from its tail: placed again in this
 // order, the lists come back as they were.

@@ -6,10 +6,11 @@
 
 namespace {
 
-// A notch away from the player scrolls up, or left with Shift; a tilt to the right scrolls right.
-void Wheel(HGE* hge, float* centerX, float* centerY) {
+// A notch away from the player scrolls up, or left with Shift; a tilt to the right scrolls right. While
+// the wheel zooms, its notches are the zoom's.
+void Wheel(HGE* hge, std::int32_t wheelZoom, float* centerX, float* centerY) {
   const int notches = hge->Input_GetMouseWheel();
-  if (notches != 0 && !hge->Input_GetKeyState(HGEK_CTRL)) {
+  if (notches != 0 && !GBindingHeld(hge, wheelZoom)) {
     float* axis = hge->Input_GetKeyState(HGEK_SHIFT) ? centerX : centerY;
     *axis -= static_cast<float>(notches);
   }
@@ -19,12 +20,10 @@ void Wheel(HGE* hge, float* centerX, float* centerY) {
 }  // namespace
 
 void GPlayerInput::Update(HGE* hge, float cellPixels, float* centerX, float* centerY) {
-  if (hge->Input_KeyDown(HGEK_F11) || (hge->Input_KeyDown(HGEK_ENTER) && hge->Input_GetKeyState(HGEK_ALT))) {
-    hge->System_SetState(HGE_WINDOWED, !hge->System_GetState(HGE_WINDOWED));
-  }
-  if (hge->Input_KeyDown(HGEK_PRINTSCREEN)) GTakeScreenshot(hge);
+  if (GBindingPressed(hge, bindings.fullScreen)) hge->System_SetState(HGE_WINDOWED, !hge->System_GetState(HGE_WINDOWED));
+  if (GBindingPressed(hge, bindings.screenshot)) GTakeScreenshot(hge);
   Drag(hge, cellPixels, centerX, centerY);
-  Wheel(hge, centerX, centerY);
+  Wheel(hge, bindings.wheelZoom, centerX, centerY);
 }
 
 // The centre moves against the cursor, a cell per cellPixels pixels. A press starts a drag afresh at
