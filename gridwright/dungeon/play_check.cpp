@@ -16,6 +16,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "object_kinds.h"
 #include "pieces.h"
 #include "walk.h"
 #include "status.h"
@@ -203,7 +204,7 @@ void Checker::SameKindTwice() {
       if (o.kind != ObjectKind::Treasure && o.kind != ObjectKind::Key && o.kind != ObjectKind::Torch) continue;
       for (std::size_t b = 0; b < a; ++b) {
         if (in.objects[list[b]].kind != o.kind) continue;
-        const std::string word(kObjectWords[int(o.kind)]);
+        const std::string word(KindRow(o.kind).word);
         const std::uint64_t earlier = LineOf(list[b]);
         Find(LineOf(list[a]), "a second " + word + " at " + CellText({o.x, o.y}) + ": the " + word +
                                   (earlier ? " of line " + std::to_string(earlier) : std::string()) +
@@ -525,7 +526,7 @@ void Checker::Unreachable() {
       const bool unreached = n == kNone || never[n];
       if (o.kind == ObjectKind::Treasure) out.treasuresReachable += !unreached;
       if (unreached)
-        Find(LineOf(i), "the " + std::string(kObjectWords[int(o.kind)]) + " at " + CellText({o.x, o.y}) +
+        Find(LineOf(i), "the " + std::string(KindRow(o.kind).word) + " at " + CellText({o.x, o.y}) +
                             " can never be reached",
              {{o.x, o.y}});
     }
