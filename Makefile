@@ -1,7 +1,7 @@
 # Makefile -- the front door: build, run, test, benchmark, fuzz
 #
 #   make          build the release preset (build/release)
-#   make run      build and start the game from build/release/run
+#   make run      build the game, the compiler, the data tools and the run tree, and start the game
 #   make test     build both presets and run every test under both
 #   make bench    run the benchmarks (release build)
 #   make fuzz     run every fuzz target for FUZZ_SECONDS seconds each
@@ -10,6 +10,8 @@
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 CTEST_ARGS ?=
+# Tests run side by side on every core (an end-to-end case counts as two).
+TEST_JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
 .PHONY: all deps release debug-asan fuzz-build run test bench fuzz install clean
 
@@ -26,7 +28,10 @@ fuzz-build: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 
-run: release
+# Only what playing needs: the tests, benchmarks and fuzz targets wait for `make`, `make test`.
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target game
 	@scripts/run-game build/release/run
 
 test: deps
@@ -35,8 +40,8 @@ test: deps
 	@cmake --preset debug-asan >/dev/null
 	@cmake --build --preset debug-asan
 	@status=0; \
-	  echo "== tests: release"; ctest --preset release $(CTEST_ARGS) || status=1; \
-	  echo "== tests: debug-asan"; ctest --preset debug-asan $(CTEST_ARGS) || status=1; \
+	  echo "== tests: release"; ctest --preset release -j$(TEST_JOBS) $(CTEST_ARGS) || status=1; \
+	  echo "== tests: debug-asan"; ctest --preset debug-asan -j$(TEST_JOBS) $(CTEST_ARGS) || status=1; \
 	  exit $$status
 
 bench: release

@@ -38,7 +38,7 @@ inline void ServeGame(delvora::RecordingEngine& engine, const std::string& grid 
 inline GMap& StartGame(GCore& core) {
   GCoreTestAccess::LoadConfig(core);
   core.GetHGE()->System_Initiate();
-  GMap* map = new GMap();
+  GMap* map = new GMap(core.GetHGE(), "data\\" + core.mapTexture);
   GCoreTestAccess::Attach(core, map, new hgeFont("data\\font1.fnt"));
   map->LoadTexture();
   return *map;

@@ -6,11 +6,16 @@
 // grid file, then GMap::LoadGrid of that file). Target: at most 1.0.
 // (b) One frame update and draw with the played file watched against the same game without a watch.
 // Target: at most 1.02.
+// (c) From the save of a 2048 x 2048 dungeon description with 100,000 objects to the end of the first frame
+// that draws it, against the same with 1,000 objects; medians, frames at 60 per second. Target: at most 2.
+// (d) From a 2048 x 2048 description renamed into place to the end of the first frame that draws it, median
+// of 20 saves, against the compile alone. Target: at most 20 ms above the compile.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +27,7 @@
 #include "gmapsource.h"
 #include "frame_timing.h"
 #include "recording_engine.h"
+#include "save_to_screen.h"
 
 namespace {
 
@@ -94,6 +100,56 @@ void BenchWatching(const std::filesystem::path& dir) {
   Report("(b) one frame update and draw", "the played file watched", on, "no watch", off, 1.02);
 }
 
+// A 2048 x 2048 dungeon of passages every 8 cells both ways, with count treasures spread over the
+// passages' crossings and lengths; shift moves them along, so that two versions differ.
+std::string DungeonWithObjects(int count, int shift) {
+  constexpr int kSide = 2048;
+  const auto line = [](auto... numbers) { return ((std::to_string(numbers) + " ") + ...) + "\n"; };
+  std::string text = std::to_string(kSide) + " " + std::to_string(kSide) + " dungeon\n";
+  for (int y = 4; y < kSide; y += 8) text += line(0, y, kSide - 1, y);
+  for (int x = 4; x < kSide; x += 8) text += line(x, 0, x, kSide - 1);
+  constexpr std::uint64_t kPassageCells = std::uint64_t{kSide / 8} * kSide;
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t cell = (static_cast<std::uint64_t>(i) * 104729 + shift) % kPassageCells;
+    text += "treasure " + line(cell % kSide, 4 + 8 * (cell / kSide));
+  }
+  return text;
+}
+
+double MedianSaveToScreen(const std::filesystem::path& file, const std::string (&versions)[2], int saves, bool renamed) {
+  return TimeSavesToScreen(file, versions, saves, renamed).Median();
+}
+
+void BenchObjects(const std::filesystem::path& dir) {
+  constexpr int kSaves = 9;
+  const std::string few[2] = {DungeonWithObjects(1000, 0), DungeonWithObjects(1000, 1)};
+  const std::string many[2] = {DungeonWithObjects(100000, 0), DungeonWithObjects(100000, 1)};
+  const double base = MedianSaveToScreen(dir / "few.txt", few, kSaves, false);
+  const double time = MedianSaveToScreen(dir / "many.txt", many, kSaves, false);
+  Report("(c) save to screen of a 2048 x 2048 dungeon, medians, frames at 60/s", "with 100,000 objects", time,
+         "with 1,000 objects", base, 2.0);
+}
+
+void BenchRenamedIntoPlace(const std::filesystem::path& dir) {
+  constexpr int kSaves = 20;
+  const std::filesystem::path description = dir / "renamed.txt";
+  std::string versions[2];
+  for (int v = 0; v < 2; ++v) {
+    WriteDenseDescription(description, 2048, v);
+    std::ifstream in(description, std::ios::binary);
+    versions[v].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const double median = MedianSaveToScreen(description, versions, kSaves, true);
+  GMap spare;
+  const GMapSource source = GMapSource::Argument("renamed.txt", description.string());
+  const double compile = Fastest(5, [&] { source.Load(spare, nullptr); });
+  const double above = median - compile;
+  std::printf("(d) a 2048 x 2048 description renamed into place to the first frame that draws it, frames at 60/s\n"
+              "  median of %d saves %10.1f ms\n  the compile alone %10.1f ms\n"
+              "  above the compile %.1f ms (target <= 20 ms) %s\n",
+              kSaves, median * 1e3, compile * 1e3, above * 1e3, above <= 0.02 ? "ok" : "ABOVE TARGET");
+}
+
 }  // namespace
 
 int main() {
@@ -102,6 +158,8 @@ int main() {
   std::filesystem::create_directories(dir);
   BenchReload(dir);
   BenchWatching(dir);
+  BenchObjects(dir);
+  BenchRenamedIntoPlace(dir);
   std::filesystem::remove_all(dir);
   return 0;
 }

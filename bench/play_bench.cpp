@@ -3,10 +3,13 @@
 // (b) The peak memory of playing an 8192 x 8192 description (compiled into the map, as the game plays a
 // description named on its command line), against what cannot be done without: its 8-byte cells and
 // the description's bytes. Target: at most 1.1.
+// (b2) The same description played in the game and edited 5 times (each edit reloaded and shown): the
+// memory the game holds then against its cells and the description's bytes. Target: at most 1.1.
 // (c) From the save of an edited 2048 x 2048 description (written and closed, as an editor saves) to the
 // end of the first frame that draws the edited map, with the game's frames paced at 60 per second on the
 // recording engine and the file on disk. A time, not a ratio: no baseline fits. Target: median at most
 // 50 ms, which holds up to one frame's wait (16.7 ms) and the compile, shown apart.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "gmapsource.h"
 #include "peak_memory.h"
 #include "recording_engine.h"
+#include "save_to_screen.h"
 
 namespace {
 
@@ -53,23 +57,48 @@ void BenchMemory(const fs::path& dir) {
               (cellsKiB + descriptionKiB) / 1024, ratio, ratio <= 1.1 ? "ok" : "ABOVE TARGET");
 }
 
-// Runs frames at 60 per second until the map loop has swapped in a reload; the seconds from since to
-// the end of that frame's drawing.
-double FramesUntilReloaded(Clock::time_point since, GMapLoop& loop) {
-  const auto frame = std::chrono::microseconds(16667);
-  const std::uint64_t before = loop.ReloadsDone();
-  auto next = Clock::now();
-  for (int i = 0; i < 600; ++i) {
-    GCore::FrameFunc();
-    GCore::RenderFunc();
-    if (loop.ReloadsDone() > before) {
-      if (!loop.Error().empty()) std::abort();
-      return std::chrono::duration<double>(Clock::now() - since).count();
-    }
-    next += frame;
-    std::this_thread::sleep_until(next);
+// Resident memory the game holds after edits, in a child process of its own, in KiB.
+double HeldAfterEditsKiB(const fs::path& description, const std::string (&versions)[2], int edits) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) std::abort();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const long before = StatusKiB("VmRSS");
+    double held = -1;
+    TimeSavesToScreen(description, versions, edits, false, [&] {
+      // The grid swapped out last is given back on a thread of its own.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      held = double(StatusKiB("VmRSS") - before);
+    });
+    if (::write(pipeFds[1], &held, sizeof held) != sizeof held) ::_exit(1);
+    ::_exit(0);
   }
-  return 1e30;
+  ::close(pipeFds[1]);
+  double held = -1;
+  const bool got = ::read(pipeFds[0], &held, sizeof held) == sizeof held;
+  ::close(pipeFds[0]);
+  ::waitpid(child, nullptr, 0);
+  if (!got) std::abort();
+  return held;
+}
+
+void BenchMemoryAfterEdits(const fs::path& dir) {
+  constexpr int kSide = 8192, kEdits = 5;
+  const fs::path description = dir / "edited8k.txt";
+  std::string versions[2];
+  for (int v = 0; v < 2; ++v) {
+    WriteDenseDescription(description, kSide, v);
+    std::ifstream in(description, std::ios::binary);
+    versions[v].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const double cellsKiB = double(kSide) * kSide * sizeof(GCell) / 1024;
+  const double descriptionKiB = double(versions[0].size()) / 1024;
+  const double held = HeldAfterEditsKiB(description, versions, kEdits);
+  const double ratio = held / (cellsKiB + descriptionKiB);
+  std::printf("(b2) memory held playing an 8192 x 8192 description after %d edits\n  %-40s %10.1f MiB\n"
+              "  %-40s %10.1f MiB\n  ratio %.3f (target <= 1.10) %s\n",
+              kEdits, "held after the edits", held / 1024, "its cells and the description",
+              (cellsKiB + descriptionKiB) / 1024, ratio, ratio <= 1.1 ? "ok" : "ABOVE TARGET");
 }
 
 void BenchSaveToScreen(const fs::path& dir) {
@@ -81,34 +110,8 @@ void BenchSaveToScreen(const fs::path& dir) {
     std::ifstream in(versions[v], std::ios::binary);
     bytes[v].assign(std::istreambuf_iterator<char>(in), {});
   }
-  fs::copy_file(versions[0], description, fs::copy_options::overwrite_existing);
-
-  delvora::RecordingEngineRef engine;
-  ServeGame(*engine);
-  engine->SetFrameState({.keys = {}, .delta = 1.0f / 60.0f});
-  GCore core;
-  core.PlayMap("edit.txt", description.string());
-  GCoreTestAccess::LoadConfig(core);
-  core.GetHGE()->System_Initiate();
-  GCoreTestAccess::LoadResources(core);
-  GMapLoop& loop = GCoreTestAccess::Loop(core);
-
-  std::vector<double> latencies;
-  for (int save = 1; save <= kSaves; ++save) {
-    // A few quiet frames first, as between an editor's saves.
-    for (int i = 0; i < 10; ++i) {
-      GCore::FrameFunc();
-      GCore::RenderFunc();
-      std::this_thread::sleep_for(std::chrono::microseconds(16667));
-    }
-    {
-      std::ofstream out(description, std::ios::binary | std::ios::trunc);
-      out.write(bytes[save % 2].data(), std::streamsize(bytes[save % 2].size()));
-    }
-    latencies.push_back(FramesUntilReloaded(Clock::now(), loop));
-  }
-  std::sort(latencies.begin(), latencies.end());
-  const double median = latencies[latencies.size() / 2];
+  const SaveTimes times = TimeSavesToScreen(description, bytes, kSaves, false);
+  const double median = times.Median();
 
   GMap spare;
   const GMapSource source = GMapSource::Argument("edit.txt", description.string());
@@ -116,7 +119,7 @@ void BenchSaveToScreen(const fs::path& dir) {
   std::printf("(c) save of an edited 2048 x 2048 description to the first frame that draws it, frames at 60/s\n"
               "  median %.1f ms of %d saves (fastest %.1f, slowest %.1f), target <= 50 ms %s\n"
               "  of which up to 16.7 ms waiting for a frame; the compile alone takes %.1f ms\n",
-              median * 1e3, kSaves, latencies.front() * 1e3, latencies.back() * 1e3, median <= 0.05 ? "ok" : "ABOVE TARGET",
+              median * 1e3, kSaves, times.Fastest() * 1e3, times.Slowest() * 1e3, median <= 0.05 ? "ok" : "ABOVE TARGET",
               compile * 1e3);
 }
 
@@ -126,6 +129,7 @@ int main() {
   const fs::path dir = fs::temp_directory_path() / ("delvora-play-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   BenchMemory(dir);
+  BenchMemoryAfterEdits(dir);
   BenchSaveToScreen(dir);
   fs::remove_all(dir);
   return 0;

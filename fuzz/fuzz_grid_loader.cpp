@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "gcore.h"
 #include "gexception.h"
 #include "gmap.h"
 #include "recording_engine.h"
@@ -23,10 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine->SetFile("data\\previous.grid", std::string("\x02\x00\x01\x00\x07\x07", 6));
   engine->SetFile("data\\input.grid", std::string(reinterpret_cast<const char*>(data), size));
 
-  GCore core;
-  core.mapTexture = "tiles.png";
-  core.GetHGE()->System_Initiate();
-  GMap map;
+  engine->System_Initiate();
+  GMap map(engine.get(), "data\\tiles.png");
   map.LoadTexture();
   map.LoadGrid("data\\previous.grid");
   try {

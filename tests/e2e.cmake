@@ -14,11 +14,12 @@ foreach(case first-frame jump-to-corner jump-far-edge small-map-centred scroll e
              explore broken-at-start zoom-whole-map tiles-replaced view-kept)
   add_test(NAME e2e.${case}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
-  # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.
-  set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE)
+  # Each case has a virtual display of its own, so cases run side by side; each counts as two of the
+  # parallel jobs (the game and its display), which leaves its timed key presses the time they need.
+  set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180 PROCESSORS 2)
 endforeach()
 # The game as `make install` puts it into a prefix, played from there.
 add_test(NAME e2e.installed
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case installed ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
-set_tests_properties(e2e.installed PROPERTIES LABELS e2e TIMEOUT 180 RUN_SERIAL TRUE
+set_tests_properties(e2e.installed PROPERTIES LABELS e2e TIMEOUT 180 PROCESSORS 2
                      ENVIRONMENT DELVORA_BUILD_DIR=${CMAKE_BINARY_DIR})

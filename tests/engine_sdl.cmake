@@ -8,7 +8,7 @@ target_link_libraries(engine_window_check PRIVATE delvora_engine_sdl)
 add_test(NAME engine_window_e2e
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/engine_window_e2e.sh $<TARGET_FILE:engine_window_check>)
 # A window under a virtual display is timing-sensitive on a busy machine: run it alone.
-set_tests_properties(engine_window_e2e PROPERTIES LABELS "e2e" TIMEOUT 60 RUN_SERIAL TRUE)
+set_tests_properties(engine_window_e2e PROPERTIES LABELS "e2e" TIMEOUT 60 PROCESSORS 2)
 if(DELVORA_SANITIZE)
   # SDL's default window renderer loads Mesa's GL driver and unloads it at shut-down, and LeakSanitizer
   # cannot name (or suppress) what the unloaded driver leaked. SDL's software renderer draws the same

@@ -58,17 +58,29 @@ std::vector<unsigned> PatternTiles(std::uint32_t width, std::uint32_t height, st
   return tiles;
 }
 
+// Large enough for many bands of cells stored by several threads, and cut inside a band.
+constexpr std::uint32_t kWide = 1500, kTall = 900;
+// Made the first time a case asks for it, not when each of the suite's processes starts.
+const std::string& Large() {
+  static const std::string large = PatternGrid(kWide, kTall);
+  return large;
+}
+
 struct LoadCase {
   const char* name;
   std::string bytes;
   std::uint32_t width, height;
   std::vector<unsigned> tiles;
   bool fails;  // with "Cannot read grid dimentions"
+  // A case of the large grid: the file is its first largeBytes bytes followed by bytes, and the tiles its
+  // pattern's first largeCells cells.
+  std::size_t largeBytes = 0;
+  std::size_t largeCells = 0;
 };
 
-// Large enough for many bands of cells stored by several threads, and cut inside a band.
-constexpr std::uint32_t kWide = 1500, kTall = 900;
-const std::string kLarge = PatternGrid(kWide, kTall);
+LoadCase LargeCase(const char* name, std::size_t largeBytes, std::string after, std::size_t largeCells, bool fails) {
+  return LoadCase{name, std::move(after), kWide, kTall, {}, fails, largeBytes, largeCells};
+}
 
 // Loads on every core the process may use, or on one alone: the loader then stores on its own thread.
 enum class Cores { All, One };
@@ -103,7 +115,8 @@ TEST_P(GMapLoadTest, LoadsOrFailsKeepingWhatWasRead) {
   std::optional<OneCore> oneCore;
   if (cores == Cores::One) oneCore.emplace();
   ASSERT_EQ(Load(GridBytes(2, 1, {7, 7})), "");
-  const std::string error = Load(c.bytes);
+  const std::string bytes = c.largeBytes ? Large().substr(0, c.largeBytes) + c.bytes : c.bytes;
+  const std::string error = Load(bytes);
   if (c.fails) {
     EXPECT_THAT(error, StartsWith("Cannot read grid dimentions\r\nGetLastError="));
   } else {
@@ -111,7 +124,7 @@ TEST_P(GMapLoadTest, LoadsOrFailsKeepingWhatWasRead) {
   }
   EXPECT_EQ(map.GetWidth(), c.width);
   EXPECT_EQ(map.GetHeight(), c.height);
-  EXPECT_EQ(Tiles(), c.tiles);
+  EXPECT_EQ(Tiles(), c.largeBytes ? PatternTiles(kWide, kTall, c.largeCells) : c.tiles);
   for (std::uint32_t y = 0; y < map.GetHeight(); ++y) {
     for (std::uint32_t x = 0; x < map.GetWidth(); ++x) ASSERT_EQ(map.GetCell(x, y).headId, 0u);
   }
@@ -131,13 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
             LoadCase{"ThreeBytes", std::string("\x03\x00\x02", 3), 0, 0, {}, true},
             LoadCase{"CellsShort", GridBytes(3, 2, {1, 2, 3, 4}), 3, 2, {1, 2, 3, 4, 0, 0}, true},
             LoadCase{"NoCells", GridBytes(2, 2), 2, 2, {0, 0, 0, 0}, true},
-            LoadCase{"Large", kLarge, kWide, kTall, PatternTiles(kWide, kTall, kWide * kTall), false},
-            LoadCase{"LargeTrailingBytesIgnored", kLarge + "\x05\x06", kWide, kTall,
-                     PatternTiles(kWide, kTall, kWide * kTall), false},
-            LoadCase{"LargeCutInsideABand", kLarge.substr(0, 4 + 1000001), kWide, kTall,
-                     PatternTiles(kWide, kTall, 1000001), true},
-            LoadCase{"LargeOneCellShort", kLarge.substr(0, kLarge.size() - 1), kWide, kTall,
-                     PatternTiles(kWide, kTall, kWide * kTall - 1), true}),
+            LargeCase("Large", 4 + kWide * kTall, "", kWide * kTall, false),
+            LargeCase("LargeTrailingBytesIgnored", 4 + kWide * kTall, "\x05\x06", kWide * kTall, false),
+            LargeCase("LargeCutInsideABand", 4 + 1000001, "", 1000001, true),
+            LargeCase("LargeOneCellShort", 4 + kWide * kTall - 1, "", kWide * kTall - 1, true)),
         ::testing::Values(Cores::All, Cores::One)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Cores::One ? "_OneCore" : "");
@@ -173,14 +183,14 @@ TEST_P(GMapCancelTest, ACancelledLoadStopsReadingAndKeepsTheCellsRead) {
   std::optional<OneCore> oneCore;
   if (GetParam() == Cores::One) oneCore.emplace();
   GLoadProgress progress;
-  CancellingFile file(kLarge, 300000, progress);
+  CancellingFile file(Large(), 300000, progress);
   try {
     map.LoadGrid(file, &progress);
     FAIL() << "the load was not cancelled";
   } catch (const GException& e) {
     EXPECT_THAT(e.GetText(), StartsWith("Grid loading cancelled\r\n"));
   }
-  ASSERT_LT(file.Position(), kLarge.size() / 2);
+  ASSERT_LT(file.Position(), Large().size() / 2);
   EXPECT_EQ(Tiles(), PatternTiles(kWide, kTall, file.Position() - 4));
   EXPECT_LT(progress.percent.load(), 50u);
 }

@@ -137,6 +137,19 @@ TEST(GMapSizeTest, TheMessageRoundsTheNeedUpAndTheMachineDown) {
   GSetMachineMemory(0);
 }
 
+// A reload loads the next map while the one shown keeps its cells: both must fit.
+TEST(GMapSizeTest, AReloadCountsTheCellsOfTheMapShown) {
+  GSetMachineMemory(std::uint64_t{1} << 30);
+  GSetShownCellBytes(std::uint64_t{512} << 20);
+  EXPECT_EQ(GGridTooLarge(8192, 8192), "");
+  EXPECT_EQ(GGridTooLarge(8192, 8193),
+            "A 8192 x 8193 map needs 513 MiB beside the 512 MiB of the map shown; this machine has 1 GiB");
+  EXPECT_EQ(GGridTooLarge(16384, 16384), "A 16384 x 16384 map needs 2 GiB; this machine has 1 GiB");
+  GSetShownCellBytes(0);
+  EXPECT_EQ(GGridTooLarge(8192, 8193), "");
+  GSetMachineMemory(0);
+}
+
 // The loading screen's bar follows the rows stored.
 TEST_F(GMapCompileTest, ProgressFollowsTheRowsStored) {
   GLoadProgress progress;

@@ -92,6 +92,22 @@ TEST_F(GObjectTest, IdsAreSlotsReusedLowestFirst) {
   EXPECT_EQ(RegisterObject(new Plain), 1u);
 }
 
+// Slots freed in any order come back lowest first, and a slot freed twice (the assertion's path in a
+// build without assertions aside) or filled meanwhile is not handed out again.
+TEST_F(GObjectTest, FreedSlotsComeBackLowestFirstWhateverTheOrderOfFreeing) {
+  for (int i = 0; i < 20; ++i) RegisterObject(new Token(&deleted));
+  for (std::uint32_t id : {17u, 3u, 12u, 8u, 20u, 5u}) DestroyObject(id);
+  std::vector<std::uint32_t> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(RegisterObject(new Token(&deleted)));
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{3, 5, 8, 12, 17, 20, 21, 22}));
+  EXPECT_EQ(freeSlots, 0u);
+  DestroyObject(8);
+  EXPECT_EQ(RegisterObject(new Token(&deleted)), 8u);
+  DestroyAllObjects();
+  EXPECT_EQ(RegisterObject(new Token(&deleted)), 1u);
+  EXPECT_EQ(RegisterObject(new Token(&deleted)), 2u);
+}
+
 TEST_F(GObjectTest, CellListsAreNewestFirst) {
   PlaceThree();
   EXPECT_EQ(Walk(), (std::vector<std::uint32_t>{3, 2, 1}));

@@ -417,6 +417,21 @@ TEST_F(MakerViewLoopTest, F3GoesToTheEdgeOfTheGridTheMessageNames) {
   EXPECT_FLOAT_EQ(Y(), 14.5f);
 }
 
+// No load waits for the overview picture: it is made the first time the zoom goes below 8 pixels a
+// cell, and again for a map loaded while the view stays zoomed out.
+TEST_F(MakerViewLoopTest, TheOverviewIsMadeOnlyOnceTheZoomGoesBelowEightPixels) {
+  Start("level.txt", "60 40\n0 0 59 0\n");
+  Press(kMinus, 3);
+  ASSERT_EQ(View().Zoom().CellPixels(), 8.0f);
+  EXPECT_FALSE(Loop().HasNewOverview());
+  EXPECT_FALSE(View().Overview().Ready());
+  Press(kMinus);
+  EXPECT_TRUE(View().Overview().Ready());
+  Save("level.txt", "60 40\n0 5 59 5\n");
+  Frame({});
+  EXPECT_TRUE(View().Overview().Ready());
+}
+
 // The rock a broken map starts on shows zoomed out too, so that its marks have a map around them.
 TEST_F(MakerViewLoopTest, ABrokenMapAtStartHasItsOverviewToo) {
   Start("level.txt", "60 40\n30 20 35 21\n");

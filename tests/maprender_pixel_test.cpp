@@ -46,8 +46,7 @@ TEST(MapRenderPixelTest, ThirtyTwoPixelsACellDrawTheAtlasPiecesScaled) {
   ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
   // The map's texture is named under data\ of the program's directory, as the game names it.
   const auto program = std::filesystem::path(delvora::ProgramDirectory()) / "data";
-  core.mapTexture = std::filesystem::relative(ATLAS_FILE, program).string();
-  GMap map;
+  GMap map(hge, "data\\" + std::filesystem::relative(ATLAS_FILE, program).string());
   map.LoadTexture();
   std::vector<std::uint8_t> tiles(40 * 30);
   for (std::size_t i = 0; i < tiles.size(); ++i) tiles[i] = static_cast<std::uint8_t>((i % 40 + i / 40) % 24);

@@ -22,11 +22,10 @@ class MapRenderTest : public GameTest {
     engine->AddTexture("data\\tiles.png", texW, texH);
     engine->SetFile("data/g.grid", grid);
     core = std::make_unique<GCore>();
-    core->mapTexture = "tiles.png";
     core->GetHGE()->System_SetState(HGE_SCREENWIDTH, screenWidth);
     core->GetHGE()->System_SetState(HGE_SCREENHEIGHT, screenHeight);
     ASSERT_TRUE(core->GetHGE()->System_Initiate());
-    map = std::make_unique<GMap>();
+    map = std::make_unique<GMap>(core->GetHGE(), "data\\tiles.png");
     map->LoadTexture();
     map->LoadGrid("data\\g.grid");
   }

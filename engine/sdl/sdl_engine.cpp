@@ -19,7 +19,7 @@ constexpr int kMaxScreenSize = 16384;
 // costs a software renderer gigabytes a frame and shows nothing worth it.
 constexpr int kMinWindowWidth = 320;
 constexpr int kMinWindowHeight = 240;
-// Without vsync the loop waits so as not to run faster than this.
+// The loop runs no faster than the display's refresh rate, or this when the display does not say it.
 constexpr int kPacedFramesPerSecond = 60;
 
 bool offscreenChosen = false;
@@ -148,8 +148,11 @@ bool SdlEngine::OpenWindow() {
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) return Fail();
-  SDL_RendererInfo info;
-  vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  pacedRate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                  ? mode.refresh_rate
+                  : kPacedFramesPerSecond;
   // Full screen covers the desktop; the drawing area keeps its configured size, scaled to fit.
   scaled = !states.windowed;
   if (scaled) SDL_RenderSetLogicalSize(renderer, states.screenWidth, states.screenHeight);
@@ -238,11 +241,14 @@ void SdlEngine::TickTimer() {
   }
 }
 
-// A frame that was not presented waits too, even with vsync: an idle game sleeps until its next frame.
+// Every frame waits for its time at the display's rate. A renderer that asked for vsync may still not
+// wait for the display (a virtual or remote one, a driver that ignores it): a frame whose present
+// already waited is past its time and does not wait again. A frame that was not presented waits too:
+// an idle game sleeps until its next frame.
 void SdlEngine::PaceFrame() {
-  if (offscreen || (vsync && presented)) return;
+  if (offscreen) return;
   const Uint64 second = SDL_GetPerformanceFrequency();
-  const Uint64 due = lastTick + second / kPacedFramesPerSecond;
+  const Uint64 due = lastTick + (second + pacedRate - 1) / pacedRate;
   const Uint64 now = SDL_GetPerformanceCounter();
   if (now < due) SDL_Delay(static_cast<Uint32>(((due - now) * 1000 + second - 1) / second));
 }

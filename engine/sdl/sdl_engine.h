@@ -106,7 +106,7 @@ class SdlEngine final : public EngineBase {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
-  bool vsync = false;
+  int pacedRate = 60;  // frames a second at most: the display's refresh rate
   // Full screen from the start: the configured size scaled over the desktop.
   bool scaled = false;
   // Where the window was and how large, to go back to after a full screen.

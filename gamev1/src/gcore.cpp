@@ -95,14 +95,15 @@ int GCore::Run() {
 }
 
 void GCore::LoadResources() {
-  map = new GMap();
+  const std::string atlas = "data\\" + mapTexture;
+  map = new GMap(hge, atlas);
   map->LoadTexture();
   mapLoop->Begin(mapGrid);
   leftWhileLoading = !mapLoop->Finish(*map, [this] { return LoadFont(); }, [this] { return IsActive(GameQuit); });
   viewMemory->ShowView(*makerView, *map, &centerX, &centerY);
   LoadFont();
   sound->Load(volume);
-  artWatch = std::make_unique<GArtWatch>(hge, "data\\" + mapTexture, "data\\font1.fnt");
+  artWatch = std::make_unique<GArtWatch>(hge, atlas, "data\\font1.fnt");
 }
 
 hgeFont* GCore::LoadFont() {

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "gcore.h"
 #include "gexception.h"
 #include "gmap.h"
 #include "gmapsource.h"
@@ -202,6 +201,18 @@ void AddFrame(Picture& picture, const std::vector<std::uint32_t>& frame, int fra
   }
 }
 
+// The engine the preview draws with, held for its whole run; shut down after the map that draws through it.
+struct OffscreenEngine {
+  OffscreenEngine() = default;
+  OffscreenEngine(const OffscreenEngine&) = delete;
+  OffscreenEngine& operator=(const OffscreenEngine&) = delete;
+  ~OffscreenEngine() {
+    hge->System_Shutdown();
+    hge->Release();
+  }
+  HGE* hge = hgeCreate(HGE_VERSION);
+};
+
 // Reads the map as the game reads one named on its command line; the engine need not be initiated.
 void LoadMap(const Options& options, GMap& map) {
   const std::string absolute = std::filesystem::absolute(options.grid).string();
@@ -235,8 +246,7 @@ int ChooseScale(const Options& options, int gridWidth, int gridHeight) {
   return static_cast<int>(scale);
 }
 
-void LoadTexture(GCore& core, GMap& map, const std::string& atlas) {
-  core.mapTexture = AtlasFromDataDirectory(atlas);
+void LoadTexture(GMap& map, const std::string& atlas) {
   try {
     map.LoadTexture();
   } catch (const GException& e) {
@@ -245,8 +255,7 @@ void LoadTexture(GCore& core, GMap& map, const std::string& atlas) {
 }
 
 // Draws the map with the atlas, frame by frame, into one picture shrunk scale times.
-Picture Draw(GCore& core, GMap& map, const std::string& atlas, int scale) {
-  HGE* hge = core.GetHGE();
+Picture Draw(HGE* hge, GMap& map, const std::string& atlas, int scale) {
   const int mapWidth = static_cast<int>(map.GetWidth()) * kCell, mapHeight = static_cast<int>(map.GetHeight()) * kCell;
   // Frames are a whole number of output pixels across, and even, so each frame's centre is exact.
   const int frameLimit = kMaxFrame / (2 * scale) * 2 * scale;
@@ -254,7 +263,7 @@ Picture Draw(GCore& core, GMap& map, const std::string& atlas, int scale) {
   hge->System_SetState(HGE_SCREENWIDTH, frameWidth);
   hge->System_SetState(HGE_SCREENHEIGHT, frameHeight);
   if (!hge->System_Initiate()) throw Failure{std::string("cannot draw offscreen: ") + hge->System_GetErrorMessage()};
-  LoadTexture(core, map, atlas);
+  LoadTexture(map, atlas);
 
   Picture picture;
   picture.width = (mapWidth + scale - 1) / scale;
@@ -284,11 +293,11 @@ void Preview(const Options& options) {
   CheckAtlas(options.atlas);
   hgeSdl_UseOffscreen(true);
   hgeSdl_UseLogFile(false);
-  GCore core;
-  GMap map;
+  const OffscreenEngine engine;
+  GMap map(engine.hge, "data\\" + AtlasFromDataDirectory(options.atlas));
   LoadMap(options, map);
   const int scale = ChooseScale(options, static_cast<int>(map.GetWidth()), static_cast<int>(map.GetHeight()));
-  const Picture picture = Draw(core, map, options.atlas, scale);
+  const Picture picture = Draw(engine.hge, map, options.atlas, scale);
   std::string error;
   if (!pngfile::SaveRgba(options.out, picture.rgba.data(), picture.width, picture.height, error, options.format)) {
     throw Failure{"cannot write " + options.out + ": " + error};

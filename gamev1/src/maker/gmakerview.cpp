@@ -15,6 +15,9 @@ constexpr int kKeyF2 = 0x71, kKeyF3 = 0x72;
 constexpr int kKeyMinus = 0xBD, kKeyEquals = 0xBB, kKeypadMinus = 0x6D, kKeypadPlus = 0x6B;
 // Below this many pixels a cell, the map is drawn from its overview picture.
 constexpr float kOverviewBelow = 8.0f;
+// While the overview picture of a large map is being made, the atlas draws the map down to this many
+// pixels a cell; smaller cells would be too many quads a frame, and the screen waits dark for the picture.
+constexpr float kAtlasWhileComing = 4.0f;
 // The deepest level while exploring: 8 pixels a cell, the smallest drawn cell by cell.
 constexpr int kExploringDeepest = 3;
 
@@ -50,6 +53,15 @@ void GMakerView::Update(GMap& map, float* centerX, float* centerY, bool explorin
   if (hge->Input_KeyDown(kKeyF3) && !marks.Empty()) GoToFirstMark(map, centerX, centerY);
   ZoomKeys(map, centerX, centerY, exploring ? kExploringDeepest : -1);
   map.SetViewCellSize(zoom.CellPixels());
+  FollowOverview(map);
+}
+
+// The overview picture is made the first time the zoom goes below 8 pixels a cell on a map, not with
+// the map: a map maker who never zooms out never waits for it. A small map's comes at once; until a
+// large map's comes, the map is drawn from the atlas.
+void GMakerView::FollowOverview(const GMap& map) {
+  if (zoom.CellPixels() < kOverviewBelow && !overview.Ready()) loop.WantOverview(map);
+  if (loop.HasNewOverview()) overview.Take(loop.TakeOverview());
 }
 
 // A map shown whole stays centred wherever the camera is: the zoom comes in until the view can move,
@@ -82,9 +94,13 @@ void GMakerView::ZoomKeys(GMap& map, float* centerX, float* centerY, int limit) 
   }
 }
 
-// A new map brings a new overview picture; a new error brings its marks, and a load takes them away.
+// A new map makes the overview picture of the last one stale; a new error brings its marks, and a load
+// takes them away.
 void GMakerView::FollowLoop() {
-  if (loop.HasNewOverview()) overview.Take(loop.TakeOverview());
+  if (loop.MapsShown() != mapsSeen) {
+    mapsSeen = loop.MapsShown();
+    overview.Take(GOverviewPixels{});
+  }
   if (loop.Error() != markedError) {
     markedError = loop.Error();
     marks = GErrorMarks::Parse(markedError);
@@ -93,9 +109,10 @@ void GMakerView::FollowLoop() {
 
 void GMakerView::DrawMap(GMap& map, hgeFont* font, float centerX, float centerY, const GCellMask* mask) {
   const GViewAxis columns = Columns(map, centerX), rows = Rows(map, centerY);
-  if (!mask && zoom.CellPixels() < kOverviewBelow && overview.Ready())
+  const bool small = zoom.CellPixels() < kOverviewBelow;
+  if (!mask && small && overview.Ready())
     overview.Draw(columns, rows);
-  else
+  else if (mask || !small || !loop.OverviewComing() || zoom.CellPixels() >= kAtlasWhileComing)
     map.Render(centerX, centerY, mask);
   if (overlay) {
     overlayColumns = columns, overlayRows = rows;

@@ -53,6 +53,7 @@ class GMakerView {
   void ZoomKeys(GMap& map, float* centerX, float* centerY, int limit);
   void GoToFirstMark(const GMap& map, float* centerX, float* centerY);
   void FollowLoop();
+  void FollowOverview(const GMap& map);
   void DrawWarnings(hgeFont* font, float top) const;
   float DrawArtError(hgeFont* font, const GArtWatch* art, float top) const;
   float DrawBand(hgeFont& font, const std::vector<std::string>& lines, std::uint32_t textColor, float top) const;
@@ -67,4 +68,5 @@ class GMakerView {
   bool overlay = false;
   GErrorMarks marks;
   std::string markedError;
+  std::uint64_t mapsSeen = 0;  // the loop's count of maps shown when the overview was last made stale
 };

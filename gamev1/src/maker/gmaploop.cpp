@@ -5,8 +5,10 @@
 #include <chrono>
 #include <filesystem>
 
+#include "gcells.h"
 #include "gdraw.h"
 #include "gfilestamp.h"
+#include "gmapsize.h"
 #include "gwraptext.h"
 #include "hge.h"
 #include "hgefont.h"
@@ -22,24 +24,44 @@ constexpr std::uint32_t kBarColor = 0xFFC0A040;
 constexpr float kTextLeft = 10.0f;
 // The overview picture is kept to this many texels a side (64 MiB) even where textures may be larger.
 constexpr std::uint32_t kOverviewSide = 4096;
+// A grid swapped out is kept for the next load to fill when its cells are fewer bytes than this: the
+// reload of a small map that keeps its size then skips the system's zeroing of a fresh array. A larger
+// one is released, so that a map costs its cells once between reloads.
+constexpr std::uint64_t kSpareCellBytes = std::uint64_t{64} << 20;
+// A map of up to this many cells has its overview made at once, in well under a millisecond.
+constexpr std::uint64_t kOverviewAtOnce = std::uint64_t{1} << 20;
+
+std::uint64_t CellBytes(const GMap& map) { return std::uint64_t{map.GetWidth()} * map.GetHeight() * sizeof(GCell); }
 
 }  // namespace
 
-GMapLoop::~GMapLoop() { Stop(); }
+GMapLoop::~GMapLoop() {
+  Stop();
+  if (releaser.joinable()) releaser.join();
+  GSetShownCellBytes(0);
+}
 
 void GMapLoop::Stop() {
+  StopOverview();
   progress.cancel = true;
   if (worker.joinable()) worker.join();
   loaded.reset();
   retired.reset();
 }
 
+// Giving a large array back to the system takes a while: a thread of its own does it, off the frame loop.
+void GMapLoop::ReleaseLargeSpare() {
+  if (!retired || CellBytes(*retired) < kSpareCellBytes) return;
+  if (releaser.joinable()) releaser.join();
+  releaser = std::thread([spare = std::move(retired)]() mutable { spare.reset(); });
+}
+
 void GMapLoop::SetArgument(const std::string& given, const std::string& absolute) {
-  argument = GMapSource::Argument(given, absolute);
+  argument = GMapSource::Argument(given, absolute, hge);
 }
 
 void GMapLoop::Begin(const std::string& mapGrid) {
-  source = argument ? *argument : GMapSource::Setting(mapGrid);
+  source = argument ? *argument : GMapSource::Setting(mapGrid, hge);
   watch = std::make_unique<GFileWatch>(source->DiskPath());
   StartLoad();
 }
@@ -50,15 +72,12 @@ void GMapLoop::StartLoad(bool heldOpen) {
   progress.cancel = false;
   failure.reset();
   unsettled = Unsettled::kNo;
-  overviewLimit = hge ? std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(hge->Texture_GetMaxSize(), 0)),
-                                                kOverviewSide)
-                      : 0;
   worker = std::thread([this, heldOpen] { LoadInWorker(heldOpen); });
 }
 
 // Loads the file once, and judges whether what was read is the whole file: its size and time the same
 // after the read as before it, and a description held open by a writer ending at a line end. A load
-// kept also brings its warnings and the overview picture of its map.
+// kept also brings its warnings.
 void GMapLoop::LoadInWorker(bool heldOpen) {
   const std::string disk = source->DiskPath();
   const GFileStamp before = GFileStamp::Of(disk);
@@ -84,7 +103,8 @@ void GMapLoop::LoadInWorker(bool heldOpen) {
     failure.reset();
     retired = std::move(map);
   } else if (loaded && !progress.cancel.load(std::memory_order_relaxed)) {
-    loadedOverview = GMakeOverview(*loaded, overviewLimit);
+    // The swap between two frames then only registers the objects and lists them on their cells.
+    loaded->PrepareObjects();
   }
   done.store(true, std::memory_order_release);
 }
@@ -128,31 +148,36 @@ bool GMapLoop::Finish(GMap& map, const std::function<hgeFont*()>& font, const st
   return true;
 }
 
-// The map the marks of a broken description lie on: rock of its size, when its first line gives one,
-// with the overview picture any map has.
+// The map the marks of a broken description lie on: rock of its size, when its first line gives one.
 void GMapLoop::MakeEmptyMap(GMap& map) {
   std::uint32_t width = 0, height = 0;
   if (!source->DescribedSize(width, height)) return;
+  StopOverview();
   try {
     map.MakeEmpty(width, height);
   } catch (const GException&) {
     return;
   }
-  overview = GRockOverview(width, height, overviewLimit);
-  overviewReady = true;
+  GSetShownCellBytes(CellBytes(map));
+  ++mapsShown;
+  shownIsRock = true;
 }
 
-// A whole load: its map swapped in with its warnings and overview, or its failure kept as the error.
+// A whole load: its map swapped in with its warnings, or its failure kept as the error. No picture of
+// the map shown may be under way while its cells go.
 void GMapLoop::Take(GMap& map) {
   warnings.clear();
   if (loaded) {
     LogOddity(*loaded);
+    StopOverview();
     map.SwapGrid(*loaded);
+    ++mapsShown;
+    shownIsRock = false;
+    GSetShownCellBytes(CellBytes(map));
     retired = std::move(loaded);
+    ReleaseLargeSpare();
     error.clear();
     warnings = std::move(loadedWarnings);
-    overview = std::move(loadedOverview);
-    overviewReady = true;
     for (const std::string& warning : warnings)
       if (hge) hge->System_Log("%s", warning.c_str());
   } else {
@@ -161,8 +186,44 @@ void GMapLoop::Take(GMap& map) {
   }
 }
 
+void GMapLoop::StopOverview() {
+  overviewCancel = true;
+  if (overviewMaker.joinable()) overviewMaker.join();
+  overviewCancel = false;
+  overviewDone = false;
+  overview = {};
+  overviewAsked = false;
+}
+
+void GMapLoop::WantOverview(const GMap& map) {
+  if (overviewAsked) return;
+  StopOverview();
+  overviewAsked = true;
+  const std::uint32_t limit =
+      hge ? std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(hge->Texture_GetMaxSize(), 0)), kOverviewSide)
+          : kOverviewSide;
+  if (shownIsRock) {
+    overview = GRockOverview(map.GetWidth(), map.GetHeight(), limit);
+    overviewDone = true;
+  } else if (std::uint64_t{map.GetWidth()} * map.GetHeight() <= kOverviewAtOnce) {
+    overview = GMakeOverview(map, limit);
+    overviewDone = true;
+  } else {
+    overviewMaker = std::thread([this, &map, limit] {
+      GLowerThreadPriority();
+      GOverviewPixels picture = GMakeOverview(map, limit, &overviewCancel);
+      if (overviewCancel.load(std::memory_order_relaxed)) return;
+      overview = std::move(picture);
+      overviewDone.store(true, std::memory_order_release);
+    });
+  }
+}
+
+bool GMapLoop::HasNewOverview() const { return overviewDone.load(std::memory_order_acquire); }
+
 GOverviewPixels GMapLoop::TakeOverview() {
-  overviewReady = false;
+  if (overviewMaker.joinable()) overviewMaker.join();
+  overviewDone = false;
   return std::move(overview);
 }
 

@@ -43,7 +43,8 @@ class GMapLoop {
   // that loads.
   bool Finish(GMap& map, const std::function<hgeFont*()>& font, const std::function<bool()>& quit);
 
-  // Ends a load under way, at its next block of cells.
+  // Ends a load under way, at its next block of cells, and the overview picture under way: before the
+  // map played goes.
   void Stop();
 
   // Once a frame: takes the watch's news, starts a reload as soon as the file is whole, and swaps a
@@ -60,9 +61,18 @@ class GMapLoop {
   const std::string& Error() const { return error; }
   // The warnings of the last load, "NAME:LINE: warning: ..." each; empty after a load without any.
   const std::vector<std::string>& Warnings() const { return warnings; }
-  // The overview picture of the map loaded last, made on the loading thread; taken once.
-  bool HasNewOverview() const { return overviewReady; }
+  // Asks for the overview picture of map, the map shown: nothing the first time a map is loaded, so a load
+  // never waits for it. A small map's is made at once; a larger one's on a thread of its own, off the
+  // frame loop, until HasNewOverview. Asking again before another map is shown does nothing.
+  void WantOverview(const GMap& map);
+  // Whether the picture asked for is made; it is taken once.
+  bool HasNewOverview() const;
+  // Whether a picture is being made on its thread.
+  bool OverviewComing() const { return overviewMaker.joinable() && !HasNewOverview(); }
   GOverviewPixels TakeOverview();
+  // Counts the maps shown so far (each load or reload swapped in, and the rock a broken map starts on):
+  // an overview made before the count last changed is of another map.
+  std::uint64_t MapsShown() const { return mapsShown; }
   // Whether the map is named on the command line.
   bool Given() const { return source && source->FromCommandLine(); }
 
@@ -93,6 +103,8 @@ class GMapLoop {
   void MakeEmptyMap(GMap& map);
   bool WaitFor(double seconds) const;
   void Join();
+  void ReleaseLargeSpare();
+  void StopOverview();
   bool RunLoadingScreen();
   void DrawLoading() const;
   float ScreenWidth() const;
@@ -112,11 +124,11 @@ class GMapLoop {
   std::optional<GException> failure;
   Unsettled unsettled = Unsettled::kNo;
   std::vector<std::string> loadedWarnings;
-  GOverviewPixels loadedOverview;
-  std::uint32_t overviewLimit = 0;  // read from the engine on the frame loop's thread
   // The grid swapped out last, loaded into by the next load's worker rather than freed between two
-  // frames.
+  // frames; a large one goes to the releaser instead.
   std::unique_ptr<GMap> retired;
+  // Frees a large grid swapped out, off the frame loop.
+  std::thread releaser;
 
   std::uint64_t reloadsDone = 0;
   bool loadWanted = false;    // the file is whole: load it once no load is under way
@@ -125,8 +137,14 @@ class GMapLoop {
   float quietFor = 0.0f;      // seconds since the last modification of a writer still active
   std::string error;
   std::vector<std::string> warnings;
+  // The overview picture asked for: its thread (for a large map), whether it is made, and the picture.
+  std::thread overviewMaker;
+  std::atomic<bool> overviewDone{false};
+  std::atomic<bool> overviewCancel{false};
   GOverviewPixels overview;
-  bool overviewReady = false;
+  std::uint64_t mapsShown = 0;
+  bool overviewAsked = false;          // for the map shown, since it was swapped in
+  bool shownIsRock = false;            // the map shown is the rock of a broken map: its picture needs no cells
 
   // What the loading screen's callbacks reach.
   hgeFont* loadingFont = nullptr;

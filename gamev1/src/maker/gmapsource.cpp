@@ -21,15 +21,17 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 }  // namespace
 
-GMapSource GMapSource::Setting(const std::string& mapGrid) {
+GMapSource GMapSource::Setting(const std::string& mapGrid, HGE* hge) {
   GMapSource source;
+  source.hge = hge;
   source.path = "data\\" + mapGrid;
   source.name = source.path;
   return source;
 }
 
-GMapSource GMapSource::Argument(const std::string& given, const std::string& absolute) {
+GMapSource GMapSource::Argument(const std::string& given, const std::string& absolute, HGE* hge) {
   GMapSource source;
+  source.hge = hge;
   source.path = absolute;
   source.name = given;
   source.description = !EndsWith(given, ".grid");
@@ -41,7 +43,7 @@ void GMapSource::Load(GMap& map, GLoadProgress* progress, std::vector<std::strin
   if (description)
     Compile(map, progress, warnings);
   else
-    map.LoadGrid(path, progress);
+    map.LoadGrid(path, progress, hge);
 }
 
 // The compiler reads the file through the engine as it goes and writes the rows into the map's own cells,
@@ -53,7 +55,7 @@ void GMapSource::Compile(GMap& map, GLoadProgress* progress, std::vector<std::st
   std::string earlierNotes;  // the warnings up to the error's line, from the compile that reports them
   for (const auto findings : {gridwright::Findings::kWithWarnings, gridwright::Findings::kFirstError}) {
     if (findings == gridwright::Findings::kWithWarnings && !warnings) continue;
-    const std::unique_ptr<hgeFile> file = GOpenFile(path);
+    const std::unique_ptr<hgeFile> file = GOpenFile(path, hge);
     if (!file) throw GException(("ERROR: cannot open input file " + name).c_str());
     GMapCells cells(map, progress);
     grid = GCompileFile(*file, name, cells, findings);
@@ -84,7 +86,7 @@ std::string GMapSource::Describe(const GException& failure) const {
 
 std::string GMapSource::Explain() const {
   if (description) return "";
-  const std::unique_ptr<hgeFile> file = GOpenFile(path);
+  const std::unique_ptr<hgeFile> file = GOpenFile(path, hge);
   if (!file) return name + " cannot be opened: " + std::strerror(errno ? errno : ENOENT);
   const std::uint64_t size = file->Size();
   unsigned char header[4] = {};
@@ -111,7 +113,7 @@ std::string GMapSource::Oddity(const GMap& map) const {
 // Only the first line is read, as the compiler reads it.
 bool GMapSource::DescribedSize(std::uint32_t& width, std::uint32_t& height) const {
   constexpr std::uint64_t kMostCells = std::uint64_t{1} << 28;
-  const std::unique_ptr<hgeFile> file = description ? GOpenFile(path) : nullptr;
+  const std::unique_ptr<hgeFile> file = description ? GOpenFile(path, hge) : nullptr;
   if (!file) return false;
   char line[2048];
   const std::size_t got = file->Read(line, sizeof line);

@@ -6,6 +6,7 @@
 #include <vector>
 
 class GException;
+class HGE;
 class GMap;
 struct GLoadProgress;
 
@@ -13,10 +14,11 @@ struct GLoadProgress;
 // ends in ".grid", otherwise a description compiled in memory.
 class GMapSource {
  public:
-  // The grid "data\" + mapGrid, read as the game always has.
-  static GMapSource Setting(const std::string& mapGrid);
+  // The grid "data\" + mapGrid, read as the game always has. Files are opened through hge, which
+  // outlives the source, or through a reference of their own without one.
+  static GMapSource Setting(const std::string& mapGrid, HGE* hge = nullptr);
   // A map named on the command line: given as typed (for messages), absolute for reading.
-  static GMapSource Argument(const std::string& given, const std::string& absolute);
+  static GMapSource Argument(const std::string& given, const std::string& absolute, HGE* hge = nullptr);
 
   // Loads the file into map. Throws GException with the start-up text: the grid loader's message for
   // a grid; for a description the compiler's first error, after "NAME:LINE: " when its line is known.
@@ -44,6 +46,7 @@ class GMapSource {
  private:
   void Compile(GMap& map, GLoadProgress* progress, std::vector<std::string>* warnings) const;
 
+  HGE* hge = nullptr;       // opens the files, when given
   std::string path;         // as the loader takes it
   std::string name;         // as the player wrote it
   bool description = false;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "gcells.h"
 #include "gmap.h"
 #include "dungeon/pieces.h"
 
@@ -62,9 +63,10 @@ constexpr unsigned kMostPainters = 8;
 
 // The map's rows [first, last) painted into the picture: a texel is passage when any of its cells is.
 void PaintRows(const GMap& map, GOverviewPixels& picture, const std::uint32_t* colors, std::uint32_t first,
-               std::uint32_t last) {
+               std::uint32_t last, const std::atomic<bool>* cancel) {
   const std::uint32_t w = map.GetWidth(), block = picture.block;
   for (std::uint32_t y = first; y < last; ++y) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return;
     std::uint32_t* row = &picture.pixels[static_cast<std::size_t>(y / block) * picture.width];
     const GCell* cells = &map.GetCell(0, y);
     if (block == 1) {
@@ -106,7 +108,7 @@ void GAddCoarserOverviews(GOverviewPixels& picture) {
     picture.coarser.push_back(Halved(*finer));
 }
 
-GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
+GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide, const std::atomic<bool>* cancel) {
   const std::uint32_t w = map.GetWidth(), h = map.GetHeight();
   GOverviewPixels picture = RockPicture(w, h, maxSide);
   if (picture.pixels.empty()) return picture;
@@ -116,15 +118,19 @@ GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide) {
   // texel rows are shared out, so that no two threads write one.
   const std::uint64_t cells = std::uint64_t{w} * h;
   const unsigned painters =
-      cells < kCellsPerPainter ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, kMostPainters);
+      cells < kCellsPerPainter ? 1u : std::min(GLoadingThreads(), kMostPainters);
   const std::uint64_t rowsEach = std::uint64_t{(picture.height + painters - 1) / painters} * picture.block;
   std::vector<std::thread> others;
   for (std::uint64_t first = rowsEach; first < h; first += rowsEach) {
     const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(h, first + rowsEach));
-    others.emplace_back(PaintRows, std::cref(map), std::ref(picture), colors, static_cast<std::uint32_t>(first), last);
+    others.emplace_back([&map, &picture, &colors, first, last, cancel] {
+      GLowerThreadPriority();
+      PaintRows(map, picture, colors, static_cast<std::uint32_t>(first), last, cancel);
+    });
   }
-  PaintRows(map, picture, colors, 0, static_cast<std::uint32_t>(std::min<std::uint64_t>(h, rowsEach)));
+  PaintRows(map, picture, colors, 0, static_cast<std::uint32_t>(std::min<std::uint64_t>(h, rowsEach)), cancel);
   for (std::thread& other : others) other.join();
+  if (cancel && cancel->load(std::memory_order_relaxed)) return picture;
   GAddCoarserOverviews(picture);
   return picture;
 }

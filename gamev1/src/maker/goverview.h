@@ -1,6 +1,7 @@
 // goverview.h -- the overview picture of a map: one texel per cell, or per block of cells on a huge map
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,8 @@ std::uint32_t GOverviewColor(std::uint32_t code);
 // Makes the picture of the map's cells. A map wider or higher than maxSide cells gets one texel for
 // each block x block cells, block the smallest power of two that fits it; a block that holds any
 // passage shows as passage, so thin passages stay in view; its coarser pictures go down to one texel.
-// Touches neither the engine nor the game.
-GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide);
+// Touches neither the engine nor the game. Once cancel is set, the picture is left unfinished.
+GOverviewPixels GMakeOverview(const GMap& map, std::uint32_t maxSide, const std::atomic<bool>* cancel = nullptr);
 // The picture of a map of width x height cells that are all rock, made without reading any cell.
 GOverviewPixels GRockOverview(std::uint32_t width, std::uint32_t height, std::uint32_t maxSide);
 // Makes the picture's coarser pictures anew from its texels.

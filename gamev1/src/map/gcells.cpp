@@ -3,6 +3,8 @@
 
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -19,6 +21,8 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kBand = kHugePage / sizeof(GCell);
 // More storing threads than this only queue on the memory bus.
 constexpr unsigned kMaxStorers = 8;
+// How far below the frame loop a loading thread runs, in steps of the system's niceness.
+constexpr int kLoadingNiceness = 10;
 
 // A mapping of at least bytes, starting on a huge page boundary; null when refused.
 void* MapAligned(std::size_t bytes) {
@@ -113,6 +117,7 @@ class BandStore {
   };
 
   void Serve() {
+    GLowerThreadPriority();
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       work.wait(lock, [this] { return closing || !bands.empty(); });
@@ -165,9 +170,19 @@ GCellArray GAllocateCells(std::size_t count) {
   return GCellArray(static_cast<GCell*>(MapAligned(mapped)), GCellRelease{mapped});
 }
 
+unsigned GLoadingThreads() { return std::max(2u, UsableCores()) - 1; }
+
+// A thread's niceness is its own on Linux; one that cannot be raised (a limit) leaves the thread as it is.
+void GLowerThreadPriority() {
+  const auto self = static_cast<id_t>(::gettid());
+  const int now = ::getpriority(PRIO_PROCESS, self);
+  ::setpriority(PRIO_PROCESS, self, std::min(now + kLoadingNiceness, 19));
+}
+
+// The reading thread is one of the loading threads; the storers are the others.
 GFillEnd GFillCells(hgeFile& file, GCell* cells, std::uint64_t count, GLoadProgress* progress) {
-  const unsigned cores = UsableCores();
-  const unsigned storers = cores > 1 && count > kBand ? std::min(cores, kMaxStorers) : 0;
+  const unsigned threads = GLoadingThreads();
+  const unsigned storers = threads > 1 && count > kBand ? std::min(threads - 1, kMaxStorers) : 0;
   BandStore store(cells, storers);
   std::uint64_t done = 0;
   while (done < count) {

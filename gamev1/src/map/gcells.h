@@ -18,6 +18,14 @@ enum class GFillEnd { Whole, Short, Cancelled };
 // in turn, each cell with no object. Stops early at the end of the file (Short) or once progress->cancel
 // is set (Cancelled, checked before each band of cells is read); every byte read is stored before it
 // returns, so a short file leaves exactly the cells read so far. The file is read on the calling thread;
-// where the process may run on more than one core and the grid spans several bands, other threads store
+// where GLoadingThreads() allows more than one and the grid spans several bands, other threads store
 // the bands meanwhile. progress->percent follows the cells stored.
 GFillEnd GFillCells(hgeFile& file, GCell* cells, std::uint64_t count, GLoadProgress* progress);
+
+// The threads a load may keep busy at once: the cores this process may run on less one, which stays the
+// frame loop's, and at least one.
+unsigned GLoadingThreads();
+
+// Puts the calling thread below the frame loop's priority for the rest of its life (a thread cannot take
+// it back): for the helper threads a load starts, which end with it.
+void GLowerThreadPriority();

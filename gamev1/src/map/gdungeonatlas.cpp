@@ -3,7 +3,6 @@
 
 #include "dungeon/atlas_slots.h"
 #include "dungeon/pieces.h"
-#include "gcore.h"
 #include "gdungeonobject.h"
 #include "gmap.h"
 
@@ -73,7 +72,7 @@ const hgeQuad* GMap::GetObjectQuad(dungeon::ObjectKind kind) const {
 
 void GMap::DrawObjects(std::uint32_t x, std::uint32_t y, float sx, float sy, float size) {
   const float inset = objectMarkers ? size * kMarkerInset : 0.0f;
-  ObjectDrawer drawer(GCore::Instance()->GetHGE(), objectQuads.get(), sx + inset, sy + inset, sx + size - inset,
+  ObjectDrawer drawer(hge, objectQuads.get(), sx + inset, sy + inset, sx + size - inset,
                       sy + size - inset);
   ForEachObject(x, y, drawer);
 }

@@ -10,7 +10,6 @@
 
 #include "gassert.h"
 #include "gcells.h"
-#include "gcore.h"
 #include "gexception.h"
 #include "gmapsize.h"
 #include "gobject.h"
@@ -38,10 +37,10 @@ bool IsRegisteredAs(std::uint32_t id, const GObject* obj) {
 
 }  // namespace
 
-// The engine of the game object; used without one (by a tool, a test or a benchmark), it takes a
-// reference of its own for the open, since an opened file no longer needs the engine.
-std::unique_ptr<hgeFile> GOpenFile(const std::string& path) {
-  if (GCore::Instance() && GCore::Instance()->GetHGE()) return GCore::Instance()->GetHGE()->File_Open(path.c_str());
+// Without an engine, the reference taken for the open is dropped at once, since an opened file no
+// longer needs the engine.
+std::unique_ptr<hgeFile> GOpenFile(const std::string& path, HGE* given) {
+  if (given) return given->File_Open(path.c_str());
   HGE* hge = hgeCreate(HGE_VERSION);
   std::unique_ptr<hgeFile> file = hge->File_Open(path.c_str());
   const int openError = errno;  // for the exception's last-error code, whatever Release does
@@ -57,13 +56,11 @@ void GMap::MakeEmpty(std::uint32_t width, std::uint32_t height) {
 
 GMap::~GMap() {
   Clear();
-  if (texture != 0 && GCore::Instance() && GCore::Instance()->GetHGE()) {
-    GCore::Instance()->GetHGE()->Texture_Free(texture);
-  }
+  if (texture != 0 && hge) hge->Texture_Free(texture);
 }
 
-void GMap::LoadGrid(const std::string& path, GLoadProgress* progress) {
-  const std::unique_ptr<hgeFile> file = GOpenFile(path);
+void GMap::LoadGrid(const std::string& path, GLoadProgress* progress, HGE* opener) {
+  const std::unique_ptr<hgeFile> file = GOpenFile(path, opener ? opener : hge);
   if (!file) throw GException(("Cannot load grid from " + path).c_str());
   LoadGrid(*file, progress);
 }
@@ -91,6 +88,7 @@ void GMap::LoadTiles(std::uint32_t width, std::uint32_t height, const std::uint8
 bool GMap::PrepareCells(std::uint32_t width, std::uint32_t height) {
   if (objectsPlaced) RemoveDungeonObjects();
   objects.clear();
+  prepared.clear();
   const std::size_t count = static_cast<std::size_t>(width) * height;
   extraBytes = 0;
   if (!cells || count != static_cast<std::size_t>(gridWidth) * gridHeight) {
@@ -112,6 +110,7 @@ void GMap::SwapGrid(GMap& other) {
   std::swap(cells, other.cells);
   std::swap(extraBytes, other.extraBytes);
   std::swap(objects, other.objects);
+  std::swap(prepared, other.prepared);
   PlaceObjects();
 }
 
@@ -152,6 +151,7 @@ void GMap::StoreTiles(std::uint64_t first, const std::uint8_t* tiles, std::size_
 void GMap::Clear() {
   if (objectsPlaced) RemoveDungeonObjects();
   objects.clear();
+  prepared.clear();
   cells.reset();
   extraBytes = 0;
   gridHeight = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dungeon/objects.h"
+#include "gdungeonobject.h"
 #include "hge.h"
 
 class GMapObject;
@@ -35,9 +36,10 @@ struct GCellMask {
   std::uint32_t height = 0;
 };
 
-// Opens a file the game reads (a grid, a description) through the engine, by its path rule; null when it
-// cannot be opened or is not a regular file. Safe on a loading thread while the game object lives.
-std::unique_ptr<hgeFile> GOpenFile(const std::string& path);
+// Opens a file the game reads (a grid, a description) through the engine hge, by its path rule; null when
+// it cannot be opened or is not a regular file. Safe on a loading thread while hge lives. Without an
+// engine (a tool, a test, a benchmark) it takes a reference of its own for the open.
+std::unique_ptr<hgeFile> GOpenFile(const std::string& path, HGE* hge = nullptr);
 
 // Gives a cell array back to the system the way it was taken: freed, or unmapped when it is a mapping of
 // its own of that many bytes (gcells.cpp).
@@ -61,17 +63,21 @@ class GMap {
 
   // --- gmap.cpp: grid loading, cell access, cell object lists
 
+  // A map without an engine never draws: one loaded on a worker thread, or read by a tool.
   GMap() = default;
+  // A map that draws through hge, which outlives it, with the tile atlas at atlasPath (read through
+  // the engine's path rule, as "data\tiles.png").
+  GMap(HGE* hge, std::string atlasPath) : hge(hge), atlasPath(std::move(atlasPath)) {}
   // Frees the tile texture too, while the engine is still there.
   ~GMap();
   GMap(const GMap&) = delete;
   GMap& operator=(const GMap&) = delete;
 
-  // Loads the grid file at path, opened through the engine by its path rule like every file the game
-  // reads. A file that cannot be opened, or is not a regular file, leaves the map as it was; a short
+  // Loads the grid file at path, opened through an engine by its path rule like every file the game
+  // reads: opener when given, else the map's own. A file that cannot be opened, or is not a regular file, leaves the map as it was; a short
   // header leaves it empty; short cells keep what was read. Throws GException. A progress, when
   // given, is kept up to date; a cancelled load throws GException.
-  void LoadGrid(const std::string& path, GLoadProgress* progress = nullptr);
+  void LoadGrid(const std::string& path, GLoadProgress* progress = nullptr, HGE* opener = nullptr);
   // The steps after the open, on a grid file already opened with File_Open. It touches neither the
   // engine nor the game object, so it may run on a worker thread for a map no other thread uses.
   void LoadGrid(hgeFile& file, GLoadProgress* progress = nullptr);
@@ -112,16 +118,21 @@ class GMap {
   // Takes the objects of a description compiled in memory for the grid loaded last. Throws GException
   // for one outside the grid or of an unknown kind, and then keeps none.
   void SetObjects(std::vector<dungeon::MapObject> list);
+  // Makes the GDungeonObject of each object of GetObjects() ahead of PlaceObjects, which then only registers
+  // and lists them. Touches neither the registry nor the cells: safe on a loading thread for a map no
+  // other thread uses. The made objects go with the grid when it is swapped.
+  void PrepareObjects();
   // Replaces the dungeon objects standing on the map by those of GetObjects(): every GDungeonObject on a
-  // cell's list is removed and destroyed, and one is registered and added per object named. Uses the
-  // object registry, so only on the game's thread.
+  // cell's list is removed and destroyed, and one is registered and added per object named (those
+  // PrepareObjects made, when it ran). Uses the object registry, so only on the game's thread.
   void PlaceObjects();
   // Removes and destroys every GDungeonObject on the cells' lists; other objects stay.
   void RemoveDungeonObjects();
 
   // --- gmaprender.cpp: atlas, camera bounds, drawing
 
-  // Loads "data\" + the game's MapTexture setting and builds one quad per tile code. Throws GException.
+  // Loads the tile atlas the map was given and builds one quad per tile code. Throws GException. Only
+  // for a map with an engine, as is everything below that draws or knows the window.
   void LoadTexture();
   // Loads the atlas again, as LoadTexture does. When it cannot be loaded, the atlas in use stays and
   // error says why.
@@ -159,6 +170,9 @@ class GMap {
  private:
   // --- gmap.cpp
 
+  // The window's size in pixels, as the map's engine holds it.
+  std::uint32_t ScreenWidth() const;
+  std::uint32_t ScreenHeight() const;
   void Allocate(std::uint32_t width, std::uint32_t height);
   void ReadCells(hgeFile& file, GLoadProgress* progress);
   void CountExtraBytes(const hgeFile& file, std::uint64_t trailerBytes);
@@ -177,11 +191,16 @@ class GMap {
   // Draws the dungeon objects of cell (x, y), whose square of size pixels starts at screen (sx, sy).
   void DrawObjects(std::uint32_t x, std::uint32_t y, float sx, float sy, float size);
 
+  // The engine that draws the map and the atlas it draws with; none for a map that never draws.
+  HGE* hge = nullptr;
+  std::string atlasPath;
   std::uint32_t gridWidth = 0;
   std::uint32_t gridHeight = 0;
   GCellArray cells;
   std::uint64_t extraBytes = 0;
   std::vector<dungeon::MapObject> objects;
+  // The objects' GDungeonObjects made by PrepareObjects, owned here until PlaceObjects registers them.
+  std::vector<std::unique_ptr<GDungeonObject>> prepared;
   // Whether PlaceObjects put objects on the cells, which must then go before the cells do.
   bool objectsPlaced = false;
   // Set by LoadTexture (gmaprender.cpp), kept until the atlas is loaded again.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "dungeon/trailer_read.h"
@@ -30,6 +31,7 @@ bool ReadAll(hgeFile& file, std::uint8_t* bytes, std::size_t size) { return size
 // than the trailer holds.
 std::uint64_t GMap::ReadObjects(hgeFile& file) {
   objects.clear();
+  prepared.clear();
   std::uint8_t header[dungeon::kTrailerHeaderBytes];
   if (!ReadAll(file, header, 4) || !dungeon::IsTrailerSignature(header)) return 0;
   if (!ReadAll(file, header + 4, sizeof header - 4)) throw GException(dungeon::TrailerHeaderShortError().c_str());
@@ -62,19 +64,30 @@ std::uint64_t GMap::ReadObjects(hgeFile& file) {
 
 void GMap::SetObjects(std::vector<dungeon::MapObject> list) {
   objects.clear();
+  prepared.clear();
   const std::string error = dungeon::CheckObjects(list, gridWidth, gridHeight);
   if (!error.empty()) throw GException(error.c_str());
   objects = std::move(list);
 }
 
+void GMap::PrepareObjects() {
+  prepared.clear();
+  prepared.reserve(objects.size());
+  for (const dungeon::MapObject& object : objects)
+    prepared.push_back(std::make_unique<GDungeonObject>(object.x, object.y, object.kind, object.text));
+}
+
+// The registry takes each object before the next is made or listed, so none is lost to an exception.
 void GMap::PlaceObjects() {
   RemoveDungeonObjects();
-  for (const dungeon::MapObject& object : objects) {
-    G_ASSERT(object.x < gridWidth && object.y < gridHeight);
-    auto* placed = new GDungeonObject(object.x, object.y, object.kind, object.text);
+  if (prepared.size() != objects.size()) PrepareObjects();
+  for (std::unique_ptr<GDungeonObject>& object : prepared) {
+    G_ASSERT(object->GetCellX() < gridWidth && object->GetCellY() < gridHeight);
+    GDungeonObject* placed = object.release();
     RegisterObject(placed);
-    AddObject(object.x, object.y, placed);
+    AddObject(placed->GetCellX(), placed->GetCellY(), placed);
   }
+  prepared.clear();
   objectsPlaced = !objects.empty();
 }
 

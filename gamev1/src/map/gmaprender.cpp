@@ -4,7 +4,9 @@
 #include <string>
 
 #include "dungeon/atlas_slots.h"
-#include "gcore.h"
+#define G_ASSERT_FILE "gamev1/src/gmap"
+
+#include "gassert.h"
 #include "gexception.h"
 #include "gmap.h"
 #include "gview.h"
@@ -69,8 +71,8 @@ void GMap::LoadTexture() {
 
 // The texture in use is given back only once the new one has loaded.
 bool GMap::ReloadTexture(std::string& error) {
-  HGE* hge = GCore::Instance()->GetHGE();
-  const std::string path = "data\\" + GCore::Instance()->mapTexture;
+  G_ASSERT(hge);
+  const std::string& path = atlasPath;
   const HTEXTURE loaded = hge->Texture_Load(path.c_str(), 0, false);
   if (loaded == 0) {
     error = "Cannot load map texture " + path + ": " + hge->System_GetErrorMessage();
@@ -98,9 +100,8 @@ bool GMap::ReloadTexture(std::string& error) {
 // Each test compares in double and each assignment rounds to float; the far-edge tests come last,
 // so on a map smaller than the screen its right and bottom edges stay in view.
 void GMap::ClampCenter(float* x, float* y) const {
-  const GCore* core = GCore::Instance();
-  const std::uint32_t sw = static_cast<std::uint32_t>(core->GetScreenWidth());
-  const std::uint32_t sh = static_cast<std::uint32_t>(core->GetScreenHeight());
+  const std::uint32_t sw = ScreenWidth();
+  const std::uint32_t sh = ScreenHeight();
   const double cell = viewCellSize;
   const double halfW = static_cast<float>(sw / cell / 2.0);
   const double halfH = static_cast<float>(sh / cell / 2.0);
@@ -115,14 +116,12 @@ void GMap::ClampCenter(float* x, float* y) const {
 void GMap::Render(float x, float y, const GCellMask* mask) {
   if (!tileQuads || viewCellSize < 1.0f) return;
   if (mask && (mask->width != gridWidth || mask->height != gridHeight || !mask->shown)) mask = nullptr;
-  const GCore* core = GCore::Instance();
-  const auto sw = static_cast<std::uint32_t>(core->GetScreenWidth());
-  const auto sh = static_cast<std::uint32_t>(core->GetScreenHeight());
+  const auto sw = ScreenWidth();
+  const auto sh = ScreenHeight();
   const auto size = static_cast<std::int64_t>(viewCellSize);
   const float step = static_cast<float>(size);
   const Span columns = CellSpan(GViewAxis{sw, gridWidth, viewCellSize, x}, size);
   const Span rows = CellSpan(GViewAxis{sh, gridHeight, viewCellSize, y}, size);
-  HGE* hge = core->GetHGE();
   float sy = rows.screen;
   for (std::int64_t r = rows.first; r <= rows.last; ++r, sy += step) {
     float sx = columns.screen;
@@ -144,9 +143,18 @@ void GMap::Render(float x, float y, const GCellMask* mask) {
 }
 
 void GMap::ScreenOf(float x, float y, float mapX, float mapY, float* sx, float* sy) const {
-  const GCore* core = GCore::Instance();
-  const auto sw = static_cast<std::uint32_t>(core->GetScreenWidth());
-  const auto sh = static_cast<std::uint32_t>(core->GetScreenHeight());
+  const auto sw = ScreenWidth();
+  const auto sh = ScreenHeight();
   *sx = static_cast<float>(GViewAxis{sw, gridWidth, viewCellSize, x}.ScreenOf(mapX));
   *sy = static_cast<float>(GViewAxis{sh, gridHeight, viewCellSize, y}.ScreenOf(mapY));
+}
+
+std::uint32_t GMap::ScreenWidth() const {
+  G_ASSERT(hge);
+  return static_cast<std::uint32_t>(hge->System_GetState(HGE_SCREENWIDTH));
+}
+
+std::uint32_t GMap::ScreenHeight() const {
+  G_ASSERT(hge);
+  return static_cast<std::uint32_t>(hge->System_GetState(HGE_SCREENHEIGHT));
 }

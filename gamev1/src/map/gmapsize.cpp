@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<std::uint64_t> pretendedMemory{0};
+std::atomic<std::uint64_t> shownCellBytes{0};
 
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 
@@ -47,11 +48,16 @@ std::uint64_t GMachineMemory() {
 
 void GSetMachineMemory(std::uint64_t bytes) { pretendedMemory = bytes; }
 
+void GSetShownCellBytes(std::uint64_t bytes) { shownCellBytes = bytes; }
+
 std::string GGridTooLarge(std::uint32_t width, std::uint32_t height) {
   const std::uint64_t needs = static_cast<std::uint64_t>(width) * height * sizeof(GCell);
-  const std::uint64_t has = GMachineMemory();
-  if (needs <= has) return "";
-  return "A " + Size(width, height) + " map needs " + Amount(needs, true) + "; this machine has " + Amount(has, false);
+  const std::uint64_t has = GMachineMemory(), shown = shownCellBytes.load();
+  const std::string machine = "; this machine has " + Amount(has, false);
+  if (needs > has) return "A " + Size(width, height) + " map needs " + Amount(needs, true) + machine;
+  if (shown <= has - needs) return "";
+  return "A " + Size(width, height) + " map needs " + Amount(needs, true) + " beside the " + Amount(shown, true) +
+         " of the map shown" + machine;
 }
 
 std::string GNoMemoryFor(std::uint32_t width, std::uint32_t height) {

@@ -10,8 +10,14 @@ std::uint64_t GMachineMemory();
 // would fit; 0 goes back to the machine's own figure.
 void GSetMachineMemory(std::uint64_t bytes);
 
+// Tells the size checks that the map shown holds this many bytes of cells, which stay while a reload
+// loads the next map beside them; 0 when no map is shown.
+void GSetShownCellBytes(std::uint64_t bytes);
+
 // "A 65535 x 65535 map needs 32 GiB; this machine has 23 GiB" when the cells of a width x height grid
-// need more memory than the machine has; empty when they fit. Nothing is allocated to find out.
+// need more memory than the machine has; with a map shown, "A W x H map needs 3 GiB beside the 2 GiB of
+// the map shown; this machine has 4 GiB" when both together do not fit. Empty when they fit. Nothing is
+// allocated to find out.
 std::string GGridTooLarge(std::uint32_t width, std::uint32_t height);
 
 // "Not enough memory for a grid of W x H cells": the system refused cells that the machine could hold.

@@ -3,7 +3,9 @@
 
 #include "gobject.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 
 #include "gassert.h"
 
@@ -12,15 +14,24 @@ std::uint32_t freeSlots = 0;
 
 namespace {
 
-// Fills the lowest free slot with obj and returns its index, or 0 when no slot is free.
-std::uint32_t FillFreeSlot(GObject* obj) {
-  for (std::size_t i = 1; i < objectList.size(); ++i) {
-    if (objectList[i] == nullptr) {
-      objectList[i] = obj;
-      --freeSlots;
-      return static_cast<std::uint32_t>(i);
-    }
+// The slots DestroyObject freed, lowest on top: registering takes the lowest free slot without a scan.
+// An entry is only a candidate: a slot filled or left behind by DestroyAllObjects since is passed over.
+std::vector<std::uint32_t> freedSlots;
+
+std::uint32_t TakeFreedSlot() {
+  while (!freedSlots.empty()) {
+    std::pop_heap(freedSlots.begin(), freedSlots.end(), std::greater<>());
+    const std::uint32_t id = freedSlots.back();
+    freedSlots.pop_back();
+    if (id != 0 && id < objectList.size() && objectList[id] == nullptr) return id;
   }
+  return 0;
+}
+
+// The lowest null slot from 1 up, 0 when there is none: for free slots the registry did not make itself.
+std::uint32_t ScanForFreeSlot() {
+  for (std::size_t i = 1; i < objectList.size(); ++i)
+    if (objectList[i] == nullptr) return static_cast<std::uint32_t>(i);
   return 0;
 }
 
@@ -29,8 +40,13 @@ std::uint32_t FillFreeSlot(GObject* obj) {
 std::uint32_t RegisterObject(GObject* obj) {
   if (objectList.empty()) objectList.push_back(nullptr);
   if (freeSlots != 0) {
-    const std::uint32_t id = FillFreeSlot(obj);
-    if (id != 0) return obj->selfId = id;
+    std::uint32_t id = TakeFreedSlot();
+    if (id == 0) id = ScanForFreeSlot();
+    if (id != 0) {
+      objectList[id] = obj;
+      --freeSlots;
+      return obj->selfId = id;
+    }
     G_ASSERT(0 && "No free slots in objectList");
     freeSlots = 0;
   }
@@ -51,10 +67,13 @@ void DestroyObject(std::uint32_t id) {
   delete obj;
   objectList[id] = nullptr;
   ++freeSlots;
+  freedSlots.push_back(id);
+  std::push_heap(freedSlots.begin(), freedSlots.end(), std::greater<>());
 }
 
 void DestroyAllObjects() {
   for (GObject* obj : objectList) delete obj;
   objectList.clear();
   freeSlots = 0;
+  freedSlots.clear();
 }
