@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "files.h"
 #include "hge_sdl.h"
 #include "paths.h"
 
@@ -288,8 +289,24 @@ HTEXTURE SdlEngine::Texture_Load(const char* filename, std::uint32_t size, bool)
     errorMessage = renderer ? "Texture_Load: no image given" : "Texture_Load: the engine is not initiated";
     return 0;
   }
-  SDL_Surface* image = size ? IMG_Load_RW(SDL_RWFromConstMem(filename, static_cast<int>(size)), 1)
-                            : IMG_Load(ResolvePath(filename).c_str());
+  // The file is read whole first, so that a pipe or a device is refused rather than waited on, and the size
+  // its header declares is checked before the decoder sets aside the pixels.
+  const auto most = static_cast<std::uint32_t>(Texture_GetMaxSize());
+  std::string bytes;
+  std::string_view imageBytes(filename, size);
+  if (size == 0) {
+    const std::string path = ResolvePath(filename);
+    if (!ReadImageFile(path, most, bytes, errorMessage)) return 0;
+    imageBytes = bytes;
+  } else if (std::string refusal = ImageRefusal(imageBytes, most); !refusal.empty()) {
+    errorMessage = std::move(refusal);
+    return 0;
+  }
+  // The name's extension tells the formats that have no signature (TGA) apart, as loading by name did.
+  const std::string::size_type dot = size ? std::string::npos : std::string_view(filename).rfind('.');
+  const std::string type = dot == std::string::npos ? std::string() : std::string(filename + dot + 1);
+  SDL_Surface* image = IMG_LoadTyped_RW(SDL_RWFromConstMem(imageBytes.data(), static_cast<int>(imageBytes.size())),
+                                        1, type.empty() ? nullptr : type.c_str());
   if (!image) {
     errorMessage = IMG_GetError();
     return 0;
