@@ -341,6 +341,12 @@ TEST_F(ExplorerTest, NoWalkableCellIsSaidAndCameraModeStays) {
   EXPECT_FALSE(explorer.Message().empty());
   for (int i = 0; i < 64 * 4; ++i) Frame();
   EXPECT_TRUE(explorer.Message().empty());
+  // Said again, it goes with the map it was about: a reload that brings a passage clears it at once.
+  EXPECT_FALSE(Frame({.explore = true}));
+  ASSERT_FALSE(explorer.Message().empty());
+  Fill(map, {{21, 1, 20}});
+  explorer.MapReplaced(map, &centerX, &centerY);
+  EXPECT_TRUE(explorer.Message().empty());
 }
 
 // A corridor of 20 cells with a torch at 12: the explorer sees 6 steps; the torch, once seen, lights 3.

@@ -59,6 +59,23 @@ bool PlaceOnADisplay(int x, int y, int width, int height) {
   return false;
 }
 
+// Shrinks a window's size to the usable area of the display its place lies on (the first display for a
+// place left to the system), so that a size kept from a larger desktop opens whole on this one.
+void FitDesktop(int x, int y, int& width, int& height) {
+  int display = 0;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds;
+    const SDL_Point place{x, y};
+    if (x != HGE_WINDOWPOS_SYSTEM && y != HGE_WINDOWPOS_SYSTEM && SDL_GetDisplayBounds(d, &bounds) == 0 &&
+        SDL_PointInRect(&place, &bounds))
+      display = d;
+  }
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  width = std::min(width, usable.w);
+  height = std::min(height, usable.h);
+}
+
 }  // namespace
 
 bool OffscreenChosen() { return offscreenChosen; }
@@ -131,6 +148,7 @@ bool SdlEngine::OpenWindow() {
     SDL_SetError("no display available (SDL found only its \"%s\" video driver)", SDL_GetCurrentVideoDriver());
     return Fail();
   }
+  if (states.windowed && states.fitDesktop) FitDesktop(states.windowX, states.windowY, states.screenWidth, states.screenHeight);
   states.screenWidth = std::max(states.screenWidth, kMinWindowWidth);
   states.screenHeight = std::max(states.screenHeight, kMinWindowHeight);
   windowedRect = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),

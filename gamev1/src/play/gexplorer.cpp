@@ -120,6 +120,11 @@ void GExplorer::Restart(GMap& map, float* centerX, float* centerY) {
 }
 
 void GExplorer::MapReplaced(GMap& map, float* centerX, float* centerY) {
+  // That message was about the map just replaced.
+  if (message == kNoWalkableCell) {
+    message.clear();
+    messageLeft = 0.0f;
+  }
   if (!placed) return;
   levelObjects = GCollectObjects(map);
   const bool standing = x < map.GetWidth() && y < map.GetHeight() && GWalkable(map, x, y);
