@@ -56,6 +56,40 @@ constexpr unsigned kSides[] = {kLeft, kRight, kUp, kDown};
 // The alpha of texel (x, y) of atlas slot n.
 int Alpha(int slot, int x, int y) { return Atlas().Pixel(slot % 4 * kTile + x, slot / 4 * kTile + y)[3]; }
 
+// The runs of pictures follow one another from slot 0, each object has a slot of its own in its run,
+// and a texture holds a slot only when the slot's whole row of pictures fits in it.
+TEST(AtlasLayout, RunsFollowOneAnother) {
+  using dungeon::AtlasRun;
+  EXPECT_EQ(dungeon::AtlasRunStart(AtlasRun::Pieces), 0);
+  EXPECT_EQ(dungeon::AtlasRunSize(AtlasRun::Pieces), dungeon::PieceCount());
+  int next = 0;
+  for (int run = 0; run < dungeon::kAtlasRunCount; ++run) {
+    EXPECT_EQ(dungeon::AtlasRunStart(AtlasRun(run)), next) << "run " << run;
+    next += dungeon::AtlasRunSize(AtlasRun(run));
+  }
+  EXPECT_EQ(dungeon::AtlasSlots(), next);
+  std::vector<bool> taken(next, false);
+  const int objects = dungeon::AtlasRunStart(AtlasRun::Objects);
+  for (int kind = 0; kind < dungeon::kObjectKinds; ++kind) {
+    const int slot = dungeon::ObjectSlot(dungeon::ObjectKind(kind));
+    ASSERT_GE(slot, objects);
+    ASSERT_LT(slot, objects + dungeon::AtlasRunSize(AtlasRun::Objects));
+    EXPECT_FALSE(taken[slot]) << "kind " << kind;
+    taken[slot] = true;
+  }
+  EXPECT_TRUE(dungeon::AtlasHolds(7, 256, 128));
+  EXPECT_FALSE(dungeon::AtlasHolds(8, 256, 191));
+  EXPECT_FALSE(dungeon::AtlasHolds(0, 3, 100));
+  const int last = dungeon::AtlasSlots() - 1;
+  EXPECT_TRUE(dungeon::AtlasHoldsRun(AtlasRun::Explorer, 256, (last / 4 + 1) * 64));
+  EXPECT_FALSE(dungeon::AtlasHoldsRun(AtlasRun::Explorer, 256, (last / 4 + 1) * 64 - 1));
+  const dungeon::AtlasRect rect = dungeon::AtlasSlotRect(6, 256, 512);
+  EXPECT_EQ(rect.left, 0.5f);
+  EXPECT_EQ(rect.right, 0.75f);
+  EXPECT_EQ(rect.top, 0.125f);
+  EXPECT_EQ(rect.bottom, 0.25f);
+}
+
 // Every piece is opaque; the rows after them hold the objects' pictures.
 TEST(AtlasPaint, SizeAndOpacity) {
   const Image& atlas = Atlas();
@@ -93,19 +127,23 @@ TEST(AtlasPaint, ObjectsStandOnAClearBackground) {
   }
 }
 
+// The open sides of a piece, as the compiler's piece table gives them.
+unsigned OpenSides(int code) { return dungeon::PieceOf(std::uint8_t(code)).ports & (kLeft | kRight | kUp | kDown); }
+
 // Any two pieces whose facing sides agree join without a seam, since open sides all carry the same
 // texels and closed sides all carry plain rock.
 TEST(AtlasPaint, PieceSidesMatchStraightOrRock) {
   for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23}) {
     for (unsigned side : kSides) {
-      bool open = atlaspaint::OpenSides(code) & side;
+      bool open = OpenSides(code) & side;
       EXPECT_EQ(Edge(code, side), Expected(open, side)) << "code " << code << ", side " << side;
     }
   }
 }
 
-// The diagonal pictures open only on the outer left or right side of their open quarters, where a
-// horizontal straight continues them; every other outer side is rock.
+// The diagonal pictures open only on the outer left or right side of their open quarters (the side
+// ports of the table's slope quarters), where a horizontal straight continues them; every other outer
+// side is rock.
 TEST(AtlasPaint, DiagonalOuterSidesMatchStraightOrRock) {
   struct Outer {
     int code;
@@ -116,7 +154,7 @@ TEST(AtlasPaint, DiagonalOuterSidesMatchStraightOrRock) {
       {14, kLeft}, {14, kUp},   {15, kRight}, {15, kUp},   {18, kLeft},  {18, kDown}, {19, kRight}, {19, kDown},
   };
   for (const Outer& o : outer) {
-    bool open = atlaspaint::QuarterOpenSides(o.code) & o.side;
+    bool open = OpenSides(o.code) & o.side;
     EXPECT_EQ(Edge(o.code, o.side), Expected(open, o.side)) << "code " << o.code << ", side " << o.side;
   }
 }
@@ -138,7 +176,6 @@ TEST(AtlasPaint, FloorAtTheCentreOfEveryPassage) {
 TEST(AtlasPaint, IconIsAClosedDungeonOfAtlasPieces) {
   using atlaspaint::IconCode;
   using atlaspaint::kIconCells;
-  using atlaspaint::OpenSides;
   const auto open = [](int column, int row, unsigned side) {
     if (column < 0 || row < 0 || column >= kIconCells || row >= kIconCells) return false;
     return (OpenSides(IconCode(column, row)) & side) != 0;

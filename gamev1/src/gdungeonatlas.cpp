@@ -20,13 +20,6 @@ constexpr std::uint32_t kMarkerColours[dungeon::kObjectKinds] = {
 };
 constexpr float kMarkerInset = 0.25f;  // of a cell, on each side
 
-// Whether slot n's picture lies wholly inside an atlas of width x height texels (4 columns of square
-// pictures, width div 4 texels on a side).
-bool HoldsSlot(int slot, std::uint32_t width, std::uint32_t height) {
-  const std::uint64_t side = width / dungeon::kAtlasColumns;
-  return side > 0 && (static_cast<std::uint64_t>(slot / dungeon::kAtlasColumns) + 1) * side <= height;
-}
-
 void MakeMarker(hgeQuad& quad, std::uint32_t colour) {
   quad = hgeQuad{};
   for (hgeVertex& vertex : quad.v) {
@@ -65,11 +58,11 @@ class ObjectDrawer : public GMapObjectVisitor {
 // pictures is there: nothing is ever sampled outside the atlas.
 void GMap::UseAtlasOrFallbacks(std::uint32_t width, std::uint32_t height) {
   for (int code = tileCount; code < drawnCodes; ++code) {
-    if (HoldsSlot(code, width, height)) continue;
+    if (dungeon::AtlasHolds(code, width, height)) continue;
     const std::uint8_t classic = dungeon::PieceOf(static_cast<std::uint8_t>(code)).classic;
     tileQuads[code] = tileQuads[classic < tileCount ? classic : 0];
   }
-  objectMarkers = !HoldsSlot(dungeon::ObjectSlot(dungeon::ObjectKind::Torch), width, height);
+  objectMarkers = !dungeon::AtlasHoldsRun(dungeon::AtlasRun::Objects, width, height);
   if (!objectMarkers) return;
   for (int kind = 0; kind < dungeon::kObjectKinds; ++kind) MakeMarker(objectQuads[kind], kMarkerColours[kind]);
 }

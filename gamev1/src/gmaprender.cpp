@@ -11,24 +11,14 @@
 
 namespace {
 
-// The atlas holds 4 columns of square pictures; tile code t sits in column t % 4, row t / 4.
-constexpr std::uint32_t kAtlasColumns = 4;
 constexpr float kQuadZ = 0.2f;
 // How far inside the map's edges the screen's edges are kept, in cells.
 constexpr float kEdgeMargin = 0.01f;
 
-// Texture coordinates in double, stored as float: u in exact quarters, v in steps of a picture's
-// side (width div 4 texels) over the texture's height.
+// The picture of atlas slot t, scaled to the cell it is drawn in.
 void BuildQuad(hgeQuad& quad, HTEXTURE texture, int t, std::uint32_t width, std::uint32_t height) {
-  const std::uint32_t side = width / kAtlasColumns;
-  const std::uint32_t column = t % kAtlasColumns;
-  const std::uint32_t row = t / kAtlasColumns;
-  const double columns = kAtlasColumns;
-  const float uL = static_cast<float>(column / columns);
-  const float uR = static_cast<float>((column + 1) / columns);
-  const float vT = static_cast<float>(static_cast<double>(row * side) / height);
-  const float vB = static_cast<float>(static_cast<double>((row + 1) * side) / height);
-  const float corners[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
+  const dungeon::AtlasRect rect = dungeon::AtlasSlotRect(t, width, height);
+  const float corners[4][2] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
   for (int i = 0; i < 4; ++i) {
     quad.v[i].col = 0xFFFFFFFF;
     quad.v[i].z = kQuadZ;
@@ -42,7 +32,7 @@ void BuildQuad(hgeQuad& quad, HTEXTURE texture, int t, std::uint32_t width, std:
 // Four columns of pictures at least one texel wide, and six rows of pictures as high as a column is
 // wide. The game goes on with a smaller atlas; its tiles then show parts of the texture or nothing.
 bool HoldsAllTiles(std::uint64_t width, std::uint64_t height) {
-  return width >= kAtlasColumns && 2 * height >= 3 * width;
+  return width >= dungeon::kAtlasColumns && 2 * height >= 3 * width;
 }
 
 // The cells [first, last] of one axis that the screen shows, and the screen position of the first.

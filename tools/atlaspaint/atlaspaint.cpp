@@ -7,6 +7,7 @@
 #include "atlaspaint.h"
 
 #include "dungeon/atlas_slots.h"
+#include "dungeon/pieces.h"
 #include "explorerpaint.h"
 #include "objectpaint.h"
 
@@ -48,38 +49,8 @@ double SmoothStep(double e0, double e1, double v) {
   return t * t * (3.0 - 2.0 * t);
 }
 
-// Open sides of codes 0 to 23; the diagonal quarters carry none.
-constexpr std::array<unsigned, kCodes> kOpenSides = {
-    0,                              // 0 empty
-    kLeft | kRight,                 // 1 horizontal straight
-    kUp | kDown,                    // 2 vertical straight
-    kLeft | kUp,                    // 3 corner
-    kLeft | kDown,                  // 4 corner
-    kRight | kUp,                   // 5 corner
-    kRight | kDown,                 // 6 corner
-    kLeft | kRight | kUp,           // 7 T junction, closed below
-    kLeft | kRight | kDown,         // 8 T junction, closed above
-    kLeft | kUp | kDown,            // 9 T junction, closed on the right
-    kRight | kUp | kDown,           // 10 T junction, closed on the left
-    kLeft | kRight | kUp | kDown,   // 11 crossing
-    0, 0, 0, 0, 0, 0, 0, 0,         // 12 to 19 diagonal quarters
-    kLeft,                          // 20 dead end, reached from the left
-    kRight,                         // 21 dead end, reached from the right
-    kUp,                            // 22 dead end, reached from above
-    kDown,                          // 23 dead end, reached from below
-};
-
-// Where the passage of each diagonal quarter leaves its picture.
-constexpr std::array<unsigned, 8> kQuarterSides = {
-    0,       // 12 rising, upper left (fill)
-    kRight,  // 13 rising, upper right
-    kLeft,   // 14 falling, upper left
-    0,       // 15 falling, upper right (fill)
-    kLeft,   // 16 rising, lower left
-    0,       // 17 rising, lower right (fill)
-    0,       // 18 falling, lower left (fill)
-    kRight,  // 19 falling, lower right
-};
+// The open sides of a piece, as the piece table gives its ways out.
+unsigned SidesOf(int code) { return dungeon::PieceOf(std::uint8_t(code)).ports & (kLeft | kRight | kUp | kDown); }
 
 // --- Periodic noise -------------------------------------------------------------------------------
 
@@ -356,10 +327,6 @@ void PaintPicture(Image& image, int left, int top, int span, const Shape& shape)
 
 }  // namespace
 
-unsigned OpenSides(int code) { return code >= 0 && code < kCodes ? kOpenSides[code] : 0; }
-
-unsigned QuarterOpenSides(int code) { return code >= 12 && code <= 19 ? kQuarterSides[code - 12] : 0; }
-
 int AtlasHeight() { return dungeon::AtlasRows() * kTile; }
 
 Image PaintAtlas() {
@@ -369,7 +336,7 @@ Image PaintAtlas() {
   image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
   for (int code = 0; code < kCodes; ++code) {
     if (code >= 12 && code <= 19) continue;
-    PaintPicture(image, code % kColumns * kTile, code / kColumns * kTile, 1, ArmsShape(kOpenSides[code]));
+    PaintPicture(image, code % kColumns * kTile, code / kColumns * kTile, 1, ArmsShape(SidesOf(code)));
   }
   // Rising: in at the left of the lower left quarter (16), out at the right of the upper right (13).
   PaintPicture(image, 0, 3 * kTile, 2, kRising);

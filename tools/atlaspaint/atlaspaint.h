@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dungeon/pieces.h"
+
 namespace atlaspaint {
 
 constexpr int kTile = 64;
@@ -22,15 +24,8 @@ constexpr int kWidth = kColumns * kTile;   // 256
 constexpr int kHeight = kRows * kTile;     // 384, the classic pieces' height
 constexpr int kCodes = kColumns * kRows;   // 24 classic codes
 
-// Open sides of a tile code, as bits.
-enum Side : unsigned { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
-
-// The open sides of codes 0 to 11 and 20 to 23; 0 for the diagonal quarters 12 to 19, whose passage is
-// not a set of sides (see QuarterOpenSides).
-unsigned OpenSides(int code);
-// The sides at which a diagonal quarter's passage leaves its picture: left for 14 and 16, right for
-// 13 and 19, none for the fill quarters.
-unsigned QuarterOpenSides(int code);
+// Open sides of a piece, as bits: the piece table's side ports (dungeon/pieces.h).
+enum Side : unsigned { kLeft = dungeon::kLeft, kRight = dungeon::kRight, kUp = dungeon::kUp, kDown = dungeon::kDown };
 
 // An RGBA image, row by row, one 0xAABBGGRR-ordered byte quadruple per pixel (R first in memory).
 struct Image {

@@ -58,15 +58,11 @@ bool GExplorer::AtlasPicture(const GMap& map, float sx, float sy, float size) co
     picture.texture = texture;
     const auto width = static_cast<std::uint32_t>(hge->Texture_GetWidth(texture));
     const auto height = static_cast<std::uint32_t>(hge->Texture_GetHeight(texture));
-    const std::uint32_t side = width / 4;
-    const auto slot = static_cast<std::uint32_t>(dungeon::ExplorerSlot());
-    const std::uint32_t column = slot % 4, row = slot / 4;
-    picture.fits = side != 0 && static_cast<std::uint64_t>(row + 1) * side <= height;
+    const int slot = dungeon::ExplorerSlot();
+    picture.fits = dungeon::AtlasHolds(slot, width, height);
     if (picture.fits) {
-      const float uL = column / 4.0f, uR = (column + 1) / 4.0f;
-      const float vT = static_cast<float>(static_cast<double>(row * side) / height);
-      const float vB = static_cast<float>(static_cast<double>((row + 1) * side) / height);
-      const float uv[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
+      const dungeon::AtlasRect rect = dungeon::AtlasSlotRect(slot, width, height);
+      const float uv[4][2] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
       for (int i = 0; i < 4; ++i) {
         picture.quad.v[i].tx = uv[i][0];
         picture.quad.v[i].ty = uv[i][1];
