@@ -12,7 +12,7 @@ foreach(case first-frame jump-to-corner jump-far-edge small-map-centred scroll e
              map-grid map-description slow-writer watch-paths dungeon-grid dungeon-description
              grid-replaced loading-close loading-sigterm resize full-screen tiny-full-screen print-screen mouse-drag
              explore broken-at-start zoom-whole-map tiles-replaced view-kept
-             error-box-signal fifo-atlas image-bomb)
+             error-box-signal fifo-atlas image-bomb redirect)
   add_test(NAME e2e.${case}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
   # Each case drives a real window by timed key presses: run them one at a time, not beside other tests.
