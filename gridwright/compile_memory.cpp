@@ -97,11 +97,19 @@ CompiledGrid compileInto(std::FILE* input, const char* name, GridOutput& output,
   grid.dungeon = extras.dungeon;
   if (grid.status == kOk) grid.objects = std::move(extras.objects);
   if (options.allErrors) {
-    // A compile that reports every finding has no hints of its own: its report is the message.
+    // A compile that reports every finding has no hints of its own: its report is the message, and the
+    // warnings up to the first error's line are the notes that may explain it.
     if (grid.status == kOk) grid.warnings = reportLines(grid.message), grid.message.clear();
+    grid.hints = std::move(extras.earlierNotes);
+    trimLineEnds(grid.hints);
     return grid;
   }
   grid.hints = std::move(extras.hints);
+  // A dungeon's first error comes with its notes on the lines after it.
+  if (const size_t lineEnd = grid.message.find('\n'); lineEnd != std::string::npos && lineEnd + 1 < grid.message.size()) {
+    grid.hints = grid.message.substr(lineEnd + 1) + grid.hints;
+    grid.message.resize(lineEnd);
+  }
   trimLineEnds(grid.message);
   trimLineEnds(grid.hints);
   dropLinePrefix(grid.message, name, grid.line);

@@ -39,8 +39,9 @@ CompiledGrid compileInMemory(const void* description, std::size_t size, const ch
 // name stands for the file in messages. The output may refuse the size (Accept) and stop the compile
 // (Stopped, status kStopped).
 // With kWithWarnings the compile reports every finding, as --all-errors does: after success, warnings
-// holds its lines; after a failure, message holds the whole report and no hints, and the plain compile
-// tells the first error as gridwright prints it.
+// holds its lines; after a failure, message holds the whole report and hints the warnings up to the
+// first error's line as notes ("NAME:LINE: note: ..."), and the plain compile tells the first error as
+// gridwright prints it.
 enum class Findings { kFirstError, kWithWarnings };
 CompiledGrid compileInto(std::FILE* input, const char* name, GridOutput& output,
                          Findings findings = Findings::kFirstError);

@@ -111,6 +111,7 @@ Status compileReporting(PieceReader& reader, const FirstPiece& first, GridOutput
     if (status != kOk) diagnostics.push_back({Diagnostic::kError, status, errorLine, 0, message});
   }
   report = formatDiagnostics(inputName, diagnostics);
+  if (options.extras && status != kOk) options.extras->earlierNotes = earlierWarningNotes(inputName, diagnostics, errorLine);
   return status;
 }
 
@@ -119,10 +120,9 @@ Status compileReporting(PieceReader& reader, const FirstPiece& first, GridOutput
 // objects reaches the caller through options.extras).
 Status compileDungeonInto(PieceReader& reader, const FirstPiece& first, GridOutput& output, const char* inputName,
                           std::string& message, uint64_t& errorLine, const Options& options) {
-  std::vector<dungeon::MapObject>* objects = options.extras ? &options.extras->objects : nullptr;
   if (std::FILE* stream = output.Stream())
     return compileDungeon(reader, first.text, first.length, stream, inputName, output.Name(), options, message,
-                          errorLine, objects);
+                          errorLine);
   const int fd = memfd_create("grid", MFD_CLOEXEC);
   std::FILE* memory = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
   if (!memory) {
@@ -131,8 +131,11 @@ Status compileDungeonInto(PieceReader& reader, const FirstPiece& first, GridOutp
     return kSizeError;
   }
   Status status = compileDungeon(reader, first.text, first.length, memory, inputName, "grid", options, message,
-                                 errorLine, objects);
-  if (status == kOk) status = replayGridFile(memory, output, message);
+                                 errorLine);
+  // The output's refusal of the size is its message; after success the message is the report of warnings.
+  std::string refusal;
+  if (status == kOk) status = replayGridFile(memory, output, refusal);
+  if (status != kOk && !refusal.empty()) message = refusal;
   std::fclose(memory);
   return status;
 }

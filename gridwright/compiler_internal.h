@@ -18,6 +18,9 @@ struct CompileExtras {
   bool dungeon = false;                     // the description was a dungeon one
   std::vector<dungeon::MapObject> objects;  // its objects after success, in the description's order
   std::string hints;  // the notes that explain the first error, one a line (hints.h); empty after success
+  // Under allErrors, the warnings up to the first error's line as notes that may explain it
+  // (earlierWarningNotes); empty after success.
+  std::string earlierNotes;
 };
 
 struct Options {

@@ -2,6 +2,7 @@
 #include "diagnostics.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "format.h"
 
@@ -105,6 +106,18 @@ std::string formatDiagnostics(const char* name, const Diagnostics& diagnostics) 
     report += formatText("%s: stopped after %zu warnings; %llu more warnings not shown\n", name, kShownWarnings,
                          count(hiddenWarnings));
   return report;
+}
+
+std::string earlierWarningNotes(const char* name, const Diagnostics& diagnostics, uint64_t errorLine) {
+  constexpr std::string_view kWarning = "warning: ";
+  std::string notes;
+  for (const KeptDiagnostic& kept : diagnostics.Kept()) {
+    const Diagnostic& d = kept.diagnostic;
+    if (d.kind != Diagnostic::kWarning || d.line == 0 || d.line > errorLine) continue;
+    const std::string_view text(d.text);
+    appendLine(notes, name, d.line, "note: " + std::string(text.substr(text.rfind(kWarning, 0) == 0 ? kWarning.size() : 0)));
+  }
+  return notes;
 }
 
 }  // namespace gridwright

@@ -79,4 +79,8 @@ Status firstErrorStatus(const Diagnostics& diagnostics);
 // kShownWarnings.
 std::string formatDiagnostics(const char* name, const Diagnostics& diagnostics);
 
+// The warnings on the lines up to an error's line, each as a note that may explain the error: a line
+// "NAME:LINE: note: ..." for each warning kept, in the order of the lines; "" when there is none.
+std::string earlierWarningNotes(const char* name, const Diagnostics& diagnostics, uint64_t errorLine);
+
 }  // namespace gridwright

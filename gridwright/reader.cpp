@@ -185,43 +185,34 @@ Status readPolyline(Description& description, const char* lineBuf, size_t length
   return kOk;
 }
 
-namespace {
-
-// The warnings about a piece as the reader cut it from the description: a line of more than kPieceLength
-// characters, and a carriage return that does not end a line, which joins two lines into one.
-class PieceWarnings {
- public:
-  void Check(const Description& description, const char* lineBuf, size_t length, uint64_t line,
-             Diagnostics& diagnostics) {
-    const char* const end = lineBuf + length;
-    if (line == lastLine && line != longLine && std::find_if_not(lineBuf, end, isBlank) != end) {
-      longLine = line;
-      diagnostics.push_back(readingFinding(
-          Diagnostic::kWarning, kOk, description, line,
-          formatText("warning: line longer than %zu characters is read in pieces of %zu, each a polyline of its "
-                     "own: split it\n", kPieceLength, kPieceLength)));
-    }
-    lastLine = line;
-    // A carriage return that ended the previous piece, cut from a longer line, ends no line unless this
-    // piece starts with the line feed.
-    const bool returnCut = returnEnded && length > 0 && lineBuf[0] != '\n';
-    returnEnded = length == kPieceLength && end[-1] == '\r';
-    const char* cr = std::find(lineBuf, end, '\r');
-    if (warnedReturn || (!returnCut && (end - cr < 2 || cr[1] == '\n'))) return;
-    warnedReturn = true;
-    diagnostics.push_back(readingFinding(Diagnostic::kWarning, kOk, description, line,
-                                         "warning: a carriage return without a line feed does not end a line: "
-                                         "what follows it is read as part of this line\n"));
+void PieceWarnings::Check(const Description& description, const char* lineBuf, size_t length, uint64_t line,
+                          Diagnostics& diagnostics) {
+  const char* const end = lineBuf + length;
+  if (line == lastLine && line != longLine && std::find_if_not(lineBuf, end, isBlank) != end) {
+    longLine = line;
+    diagnostics.push_back(readingFinding(Diagnostic::kWarning, kOk, description, line, longLineText));
   }
+  lastLine = line;
+  // A carriage return that ended the previous piece, cut from a longer line, ends no line unless this
+  // piece starts with the line feed.
+  const bool returnCut = returnEnded && length > 0 && lineBuf[0] != '\n';
+  returnEnded = length == kPieceLength && end[-1] == '\r';
+  const char* cr = std::find(lineBuf, end, '\r');
+  if (warnedReturn || (!returnCut && (end - cr < 2 || cr[1] == '\n'))) return;
+  warnedReturn = true;
+  diagnostics.push_back(readingFinding(Diagnostic::kWarning, kOk, description, line,
+                                       "warning: a carriage return without a line feed does not end a line: "
+                                       "what follows it is read as part of this line\n"));
+}
 
- private:
-  uint64_t lastLine = 0;
-  uint64_t longLine = 0;
-  bool warnedReturn = false;
-  bool returnEnded = false;
-};
+std::string piecesWarning() {
+  return formatText("warning: line longer than %zu characters is read in pieces of %zu, each a polyline of its "
+                    "own: split it\n", kPieceLength, kPieceLength);
+}
 
-}  // namespace
+std::string zeroSizeWarning(uint32_t width, uint32_t height) {
+  return formatText("warning: the grid is %u x %u: it has no cells\n", width, height);
+}
 
 void ReadingClues::SeeFirstPiece(const char* piece, size_t length) {
   byteOrderMark = length >= 3 && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0;
@@ -253,7 +244,7 @@ Status readDescription(PieceReader& reader, const char* firstPiece, size_t first
                        uint64_t maxCells, Description& description, std::string& message, Diagnostics* diagnostics,
                        GridOutput* output) {
   description = Description();
-  PieceWarnings pieceWarnings;
+  PieceWarnings pieceWarnings(piecesWarning());
   char lineBuf[kPieceLength + 1];
   size_t length = firstLength;
   if (reader.Failed()) return readError(inputName, reader.ReadErrno(), message);
@@ -268,7 +259,7 @@ Status readDescription(PieceReader& reader, const char* firstPiece, size_t first
   if (diagnostics && (width == 0 || height == 0))
     diagnostics->push_back(readingFinding(
         Diagnostic::kWarning, kOk, description, 1,
-        formatText("warning: the grid is %u x %u: it has no cells\n", width, height)));
+        zeroSizeWarning(width, height)));
   std::string& stopMessage = description.stopMessage;
   while (status == kOk && !(output && output->Stopped()) && (length = reader.Next(lineBuf)) > 0) {
     description.clues.SeePiece(lineBuf, length);

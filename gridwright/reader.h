@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagnostics.h"
@@ -54,6 +55,29 @@ struct ReadingClues {
   void SeeFirstPiece(const char* piece, size_t length);
   void SeePiece(const char* piece, size_t length) { lineFeed = lineFeed || (length > 0 && piece[length - 1] == '\n'); }
 };
+
+struct Description;
+
+// The warnings about a piece as the reader cut it from the description: a line of more than kPieceLength
+// characters (longLineText, once a line), and a carriage return that does not end a line, which joins
+// two lines into one (once a description).
+class PieceWarnings {
+ public:
+  explicit PieceWarnings(std::string longLineText) : longLineText(std::move(longLineText)) {}
+  void Check(const Description& description, const char* lineBuf, size_t length, uint64_t line,
+             Diagnostics& diagnostics);
+
+ private:
+  std::string longLineText;
+  uint64_t lastLine = 0;
+  uint64_t longLine = 0;
+  bool warnedReturn = false;
+  bool returnEnded = false;
+};
+
+// The long line's warning of the classic language, and the warning about a grid without cells.
+std::string piecesWarning();
+std::string zeroSizeWarning(uint32_t width, uint32_t height);
 
 // A description read to its end, or up to the first point outside the grid, the first segment in a
 // wrong direction, or a failed read. Such an error is reported only if drawing the segments read before

@@ -12,6 +12,7 @@
 #include "atlaspaint.h"
 #include "compile_memory.h"
 #include "dungeon/pieces.h"
+#include "dungeon/walk.h"
 #include "gridwright_buffer.h"
 
 namespace {
@@ -174,6 +175,21 @@ const ErrorCase kErrorCases[] = {
      "description:4: ERROR: treasure at (4, 0) is on rock: no passage or room reaches it\n", nullptr},
     {"ObjectBesideASlope", "8 6 dungeon\n0 0 4 2\nroom 7 5 7 5\ntorch 7 5\nkey 1 0\n", gridwright::kObjectError,
      "description:5: ERROR: key at (1, 0) is on rock: no passage or room reaches it\n", nullptr},
+    {"RoomCornerAsWritten", "8 6 dungeon\nroom -1 0 2 2\nroom 1 1 +007 99999999999\nkey -0 -2147483649\n",
+     gridwright::kOutsideError, "description:2: ERROR: point (-1, 0) on line 2 is outside the 8 x 6 grid\n",
+     "description:2: ERROR: point (-1, 0) on line 2 is outside the 8 x 6 grid\n"
+     "description:3: ERROR: point (7, 99999999999) on line 3 is outside the 8 x 6 grid\n"
+     "description:4: ERROR: point (0, -2147483649) on line 4 is outside the 8 x 6 grid\n"},
+    // The warnings up to the error's line follow it as notes: the typo that left the door on rock.
+    {"WarningsBeforeTheErrorAreNotes", "20 10 dungeon\n0 4 3 4 2O 4\nkey 1 4 x\ndoor 14 4\n0 5 1 5 7\n",
+     gridwright::kObjectError,
+     "description:4: ERROR: door at (14, 4) is on rock: no passage or room reaches it\n"
+     "description:2: note: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored\n"
+     "description:3: note: what follows the numbers of key is ignored\n",
+     "description:2: warning: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored\n"
+     "description:3: warning: what follows the numbers of key is ignored\n"
+     "description:4: ERROR: door at (14, 4) is on rock: no passage or room reaches it\n"
+     "description:5: warning: lone number 7 at the end of the polyline is ignored\n"},
     {"SecondStartAndExit", "8 6 dungeon\nroom 0 0 7 5\nstart 1 1\nexit 2 2\nstart 3 3\nexit 4 4\n",
      gridwright::kObjectError,
      "description:5: ERROR: a second start at (3, 3): a dungeon has one start, placed on line 3\n",
@@ -229,6 +245,95 @@ TEST(DungeonTest, CommentsDrawNoWarning) {
   EXPECT_EQ(classic.status, gridwright::kOk);
   EXPECT_EQ(classic.message, "description:4: warning: lone number 7 at the end of the polyline is ignored\n");
   EXPECT_EQ(classic.Cells(), std::string("\x15\x01\x01\x14\x15\x01\x01\x14", 8));
+}
+
+// The classic language's warnings about the text itself hold for dungeons too.
+TEST(DungeonTest, WarnsAboutTheTextAsTheClassicLanguageDoes) {
+  const Grid crOnly = Compile("6 5 dungeon\r0 0 5 0\r", true);
+  EXPECT_EQ(crOnly.status, gridwright::kOk);
+  EXPECT_EQ(crOnly.message,
+            "description:1: warning: a carriage return without a line feed does not end a line: what follows it is "
+            "read as part of this line\n"
+            "description:1: note: the lines of the description end in a carriage return alone, so the whole map was "
+            "read as one line: save it with LF or CR LF line ends\n");
+  const Grid lone = Compile("6 5 dungeon\r\n0 0 5 0\r\nroom 1 1 2 2\rkey 1 1\n", true);
+  EXPECT_EQ(lone.message, "description:3: warning: a carriage return without a line feed does not end a line: what "
+                          "follows it is read as part of this line\n"
+                          "description:3: warning: what follows the numbers of room is ignored\n");
+  const Grid empty = Compile("0 5 dungeon\n", true);
+  EXPECT_EQ(empty.status, gridwright::kOk);
+  EXPECT_EQ(empty.message, "description:1: warning: the grid is 0 x 5: it has no cells\n");
+  const Grid longLine = Compile("60 5 dungeon\n" + std::string(3000, ' ') + "0 0 5 0\nkey 5 0\n", true);
+  EXPECT_EQ(longLine.status, gridwright::kOk);
+  EXPECT_EQ(longLine.message, "description:2: warning: line longer than 2048 characters: split it (read whole here, "
+                              "it is read in pieces of 2048 by a classic reader)\n");
+  EXPECT_EQ(longLine.Code(5, 0), 20);
+}
+
+// A classic description's error stands alone in the default mode, whatever warnings come before it.
+TEST(DungeonTest, ClassicErrorHasNoNotes) {
+  const Grid classic = Compile("20 10\n0 4 2O 4\n0 0 1 1\n");
+  EXPECT_EQ(classic.message, "ERROR: wrong line direction from (0, 0) to (1, 1)\n");
+}
+
+// Objects stand on every cell that a walker can stand on, whatever piece shows it; the notes of a
+// failed compile reach a caller in memory apart from the error.
+TEST(DungeonTest, ObjectsStandWhereverAWalkerCan) {
+  const std::string onSlopes = "6 5 dungeon\n2 2 4 3\n4 3 2 4\n4 3 2 2\nkey 3 3\n";
+  EXPECT_EQ(Compile(onSlopes).status, gridwright::kOk) << Compile(onSlopes).message;
+  const std::string typo = "20 10 dungeon\n0 4 2O 4\ndoor 14 4\n";
+  const gridwright::CompiledGrid failed = gridwright::compileInMemory(typo.data(), typo.size(), "small.txt");
+  EXPECT_EQ(failed.message, "ERROR: door at (14, 4) is on rock: no passage or room reaches it");
+  EXPECT_EQ(failed.line, 3u);
+  EXPECT_EQ(failed.hints,
+            "small.txt:2: note: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored");
+}
+
+// Where a key goes from a cell of a compiled grid, by the walking rule: the cell it steps to, or (-1, -1).
+std::pair<int, int> Step(const Grid& grid, unsigned x, unsigned y, WalkKey key, std::uint8_t lastPort = 0) {
+  const auto at = [&grid](std::uint32_t cx, std::uint32_t cy) { return TileFeatures(grid.Code(cx, cy)); };
+  const std::uint8_t way = StepWay(x, y, grid.width, grid.height, key, lastPort, at);
+  if (way == 0) return {-1, -1};
+  return {int(x) + PortDx(way), int(y) + PortDy(way)};
+}
+
+struct WalkCase {
+  const char* name;
+  const char* description;
+  unsigned x, y;
+  WalkKey key;
+  std::pair<int, int> to;
+};
+
+// A key takes the open way nearest its direction: its own side before a slope leaving on that side.
+const WalkCase kWalkCases[] = {
+    {"DownGoesOnDownAVerticalPassageBelowASlope", "10 12 dungeon\n2 0 2 11\n2 4 8 7\n", 2, 4, WalkKey::Down, {2, 5}},
+    {"RightTakesTheSlopeLeavingAVerticalPassage", "10 12 dungeon\n2 0 2 11\n2 4 8 7\n", 2, 4, WalkKey::Right, {3, 5}},
+    {"UpGoesOnUpAVerticalPassage", "10 12 dungeon\n2 0 2 11\n2 4 8 7\n", 2, 4, WalkKey::Up, {2, 3}},
+    {"UpTakesASlopeWhereNothingGoesUp", "10 12 dungeon\n0 7 9 7\n2 7 8 4\n", 2, 7, WalkKey::Up, {3, 6}},
+    {"DownOnARisingSlopeGoesDownIt", "10 12 dungeon\n0 7 2 7 8 4\n", 3, 6, WalkKey::Down, {2, 7}},
+    {"LeftTakesTheStraightBeforeTheSlope", "10 12 dungeon\n0 7 9 7\n2 7 8 4\n", 2, 7, WalkKey::Left, {1, 7}},
+    {"InARoomUpGoesUp", "10 12 dungeon\nroom 1 1 5 5\n", 3, 3, WalkKey::Up, {3, 2}},
+};
+
+class WalkCaseTest : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(WalkCaseTest, KeyTakesTheNearestOpenWay) {
+  const WalkCase& c = GetParam();
+  const Grid grid = Compile(c.description);
+  ASSERT_EQ(grid.status, gridwright::kOk) << grid.message;
+  EXPECT_EQ(Step(grid, c.x, c.y, c.key), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, WalkCaseTest, testing::ValuesIn(kWalkCases),
+                         [](const testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+
+// The ways out of every code's piece are the ways out of its features.
+TEST(DungeonTest, WaysOutFollowTheFeatures) {
+  for (int code = 0; code < PieceCount(); ++code)
+    EXPECT_EQ(WaysOut(PieceOf(std::uint8_t(code)).features), PieceOf(std::uint8_t(code)).ports) << code;
+  EXPECT_EQ(TileFeatures(ExactTile(kArmLeft | kArmUp)), kArmLeft | kArmUp);
+  EXPECT_EQ(TileFeatures(300), 0u);
 }
 
 // A random dungeon description: rooms, straight and sloped polylines, all inside a width x height grid.

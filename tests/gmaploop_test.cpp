@@ -245,6 +245,25 @@ TEST_F(GMapLoopTest, TheErrorBandShowsTheNotesThatExplainTheError) {
             "after the size on the first line), where they join");
 }
 
+// The warnings on the lines up to the error may explain it: the band shows them as notes in either
+// language, and a dungeon's warnings after a load are shown and logged as a classic one's.
+TEST_F(GMapLoopTest, TheErrorBandShowsTheWarningsBeforeTheErrorAndADungeonsWarningsShow) {
+  WriteFile("level.txt", "20 10 dungeon\n0 4 3 4\n5 5\n");
+  Start("level.txt");
+  EXPECT_THAT(Loop().Warnings(), ElementsAre("level.txt:3: warning: a polyline of one point draws nothing"));
+  EXPECT_THAT(engine->LogLines(), Contains("level.txt:3: warning: a polyline of one point draws nothing"));
+  WriteFile("level.txt", "20 10 dungeon\n0 4 3 4 2O 4\ndoor 14 4\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(),
+            "level.txt:3: ERROR: door at (14, 4) is on rock: no passage or room reaches it\n"
+            "level.txt:2: note: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored");
+  WriteFile("level.txt", "20 10\n0 4 3 4 2O 4\n0 0 1 1\n");
+  FramesUntilReloaded();
+  EXPECT_EQ(Loop().Error(),
+            "level.txt:3: ERROR: wrong line direction from (0, 0) to (1, 1)\n"
+            "level.txt:2: note: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored");
+}
+
 TEST_F(GMapLoopTest, AGridReplacedByRenameIsReloadedAndAShortOneIsAnError) {
   WriteFile("demo.grid", PatternGrid(30, 30));
   Start("demo.grid");

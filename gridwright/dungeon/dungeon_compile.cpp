@@ -12,6 +12,7 @@
 #include "feature_rows.h"
 #include "format.h"
 #include "trailer_write.h"
+#include "walk.h"
 
 namespace gridwright {
 namespace {
@@ -52,22 +53,23 @@ class RowCoder {
     for (uint32_t y = 0; y < height; ++y) {
       if (y + 1 < height) rows.DrawRow(y + 1, below);
       uint8_t* codes = rowBuffer();
-      dungeon::CodeRow(y > 0 ? above : zeros, row, y + 1 < height ? below : zeros, width, codes, cache);
-      CheckObjects(y, codes, diagnostics);
+      const uint16_t* up = y > 0 ? above : zeros;
+      const uint16_t* down = y + 1 < height ? below : zeros;
+      dungeon::CodeRow(up, row, down, width, codes, cache);
+      CheckObjects(y, up, row, down, diagnostics);
       std::swap(above, row);
       std::swap(row, below);
     }
   }
 
  private:
-  void CheckObjects(uint32_t y, const uint8_t* codes, Diagnostics& diagnostics) {
+  // An object stands on any cell that what meets there lets a walker stand on, whatever piece shows it.
+  void CheckObjects(uint32_t y, const uint16_t* up, const uint16_t* row, const uint16_t* down,
+                    Diagnostics& diagnostics) {
     for (; nextObject < objectsByRow.size() && d.objects[objectsByRow[nextObject]].object.y == y; ++nextObject) {
       const dungeon::PlacedObject& placed = d.objects[objectsByRow[nextObject]];
       const dungeon::MapObject& o = placed.object;
-      // A cell that no walker can enter holds rock where an object would stand: rock itself, and the
-      // fill quarters of a slope, whose passage only passes their corner.
-      const dungeon::Piece& piece = dungeon::PieceOf(codes[o.x]);
-      if (piece.ports != 0 || (piece.features & dungeon::kDot)) continue;
+      if (dungeon::Standable(dungeon::CellFeatures(up, row, down, width, o.x))) continue;
       diagnostics.push_back({Diagnostic::kError, kObjectError, placed.line, UINT64_MAX,
                              formatText("ERROR: %s at (%u, %u) is on rock: no passage or room reaches it\n",
                                         dungeon::kObjectWords[int(o.kind)].data(), unsigned(o.x), unsigned(o.y))});
@@ -165,7 +167,7 @@ std::string writeDungeonGrid(const dungeon::DungeonDescription& description, std
 
 Status compileDungeon(PieceReader& reader, const char* firstPiece, size_t firstLength, std::FILE* output,
                       const char* inputName, const char* outputName, const Options& options,
-                      std::string& message, uint64_t& errorLine, std::vector<dungeon::MapObject>* objects) {
+                      std::string& message, uint64_t& errorLine) {
   dungeon::DungeonDescription description;
   dungeon::ReadDungeon(reader, firstPiece, firstLength, inputName, options.maxCells, description);
   Diagnostics& diagnostics = description.diagnostics;
@@ -174,12 +176,15 @@ Status compileDungeon(PieceReader& reader, const char* firstPiece, size_t firstL
   if (!failure.empty()) diagnostics.push_back({Diagnostic::kError, kWriteError, 0, 0, failure});
   const Diagnostic* first = firstError(diagnostics);
   errorLine = first ? first->line : 0;
+  const std::string notes = first ? earlierWarningNotes(inputName, diagnostics, errorLine) : std::string();
   message = options.allErrors ? formatDiagnostics(inputName, diagnostics)
-            : first           ? formatDiagnostics(inputName, Only(*first))
+            : first           ? formatDiagnostics(inputName, Only(*first)) + notes
                               : std::string();
+  CompileExtras* extras = options.extras;
+  if (extras && options.allErrors) extras->earlierNotes = notes;
   if (first) return first->status;
-  if (objects)
-    for (const dungeon::PlacedObject& o : description.objects) objects->push_back(o.object);
+  if (extras)
+    for (const dungeon::PlacedObject& o : description.objects) extras->objects.push_back(o.object);
   return kOk;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "format.h"
+#include "hints.h"
 #include "scan.h"
 
 namespace dungeon {
@@ -98,8 +99,8 @@ class LineReader {
   // Whether the point read from `from` lies inside the grid; an error on its line when not.
   bool Inside(std::uint64_t x, std::uint64_t y, const char* from, const char* end, std::uint64_t line) {
     if (x < d.polylines.gridWidth && y < d.polylines.gridHeight) return true;
-    std::string shown = gridwright::numberText(from, end);
-    shown += ", " + gridwright::numberText(from, end);
+    std::string shown = gridwright::writtenNumber(from, end);
+    shown += ", " + gridwright::writtenNumber(from, end);
     Add(Diagnostic::kError, gridwright::kOutsideError, line,
         formatText("ERROR: point (%s) on line %llu is outside the %u x %u grid\n", shown.c_str(),
                    static_cast<unsigned long long>(line), d.polylines.gridWidth, d.polylines.gridHeight));
@@ -141,18 +142,31 @@ void ReadError(const char* inputName, int error, DungeonDescription& description
 void ReadDungeon(gridwright::PieceReader& reader, const char* firstPiece, std::size_t firstLength,
                  const char* inputName, std::uint64_t maxCells, DungeonDescription& description) {
   description = DungeonDescription();
+  gridwright::Description& polylines = description.polylines;
+  gridwright::Diagnostics& diagnostics = description.diagnostics;
+  // A dungeon's line is read whole, however long; a classic reader would cut it.
+  gridwright::PieceWarnings pieceWarnings(formatText(
+      "warning: line longer than %zu characters: split it (read whole here, it is read in pieces of %zu by a "
+      "classic reader)\n", gridwright::kPieceLength, gridwright::kPieceLength));
+  polylines.clues.SeeFirstPiece(firstPiece, firstLength);
+  pieceWarnings.Check(polylines, firstPiece, firstLength, 1, diagnostics);
   std::string message;
-  if (gridwright::readGridSize(firstPiece, firstLength, maxCells, description.polylines, message) != gridwright::kOk) {
-    description.diagnostics.push_back(Diagnostic{Diagnostic::kError, gridwright::kSizeError, 1, 0, message});
+  if (gridwright::readGridSize(firstPiece, firstLength, maxCells, polylines, message) != gridwright::kOk) {
+    diagnostics.push_back(Diagnostic{Diagnostic::kError, gridwright::kSizeError, 1, 0, message});
     return;
   }
   description.sized = true;
+  if (polylines.gridWidth == 0 || polylines.gridHeight == 0)
+    diagnostics.push_back(Diagnostic{Diagnostic::kWarning, gridwright::kOk, 1, 0,
+                                     gridwright::zeroSizeWarning(polylines.gridWidth, polylines.gridHeight)});
   LineReader lines(description);
   // A line longer than a piece comes in several; each line is read whole.
   std::string text;
   std::uint64_t textLine = 1;
   char piece[gridwright::kPieceLength + 1];
   for (std::size_t length; (length = reader.Next(piece)) > 0;) {
+    polylines.clues.SeePiece(piece, length);
+    pieceWarnings.Check(polylines, piece, length, reader.PieceLine(), diagnostics);
     if (reader.PieceLine() != textLine) {
       if (textLine > 1) lines.Line(text.data(), text.size(), textLine);
       text.clear();
@@ -162,6 +176,8 @@ void ReadDungeon(gridwright::PieceReader& reader, const char* firstPiece, std::s
   }
   if (textLine > 1) lines.Line(text.data(), text.size(), textLine);
   if (reader.Failed()) ReadError(inputName, reader.ReadErrno(), description);
+  const std::string oneLine = gridwright::oneLineNote(polylines.clues);
+  if (!oneLine.empty()) diagnostics.push_back(Diagnostic{Diagnostic::kNote, gridwright::kOk, 1, 0, oneLine});
 }
 
 }  // namespace dungeon

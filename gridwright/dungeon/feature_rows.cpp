@@ -89,11 +89,8 @@ void FeatureRows::DrawDiagonal(const gridwright::Segment& s, std::uint32_t y, st
   if (d == steps) row[s.nextX] |= std::uint16_t(step.sx > 0 ? kArmLeft : kArmRight);
 }
 
-namespace {
-
-// The code of cell x from the raw rows around it; up and down are rows of zeros beyond the grid.
-std::uint8_t CodeCell(const std::uint16_t* up, const std::uint16_t* row, const std::uint16_t* down,
-                      std::uint32_t width, std::uint32_t x, CodeCache& cache) {
+std::uint32_t CellFeatures(const std::uint16_t* up, const std::uint16_t* row, const std::uint16_t* down,
+                           std::uint32_t width, std::uint32_t x) {
   const std::uint16_t c = row[x];
   if (c == 0) return 0;
   const std::uint16_t l = x > 0 ? row[x - 1] : 0, r = x + 1 < width ? row[x + 1] : 0;
@@ -116,7 +113,15 @@ std::uint8_t CodeCell(const std::uint16_t* up, const std::uint16_t* row, const s
     if (roomAlso(r) && roomAlso(d) && roomAlso(dr)) f |= kFloorDownRight;
     if (!roomAlso(l) && !roomAlso(r) && !roomAlso(u) && !roomAlso(d)) f |= kDot;
   }
-  return cache.Code(f);
+  return f;
+}
+
+namespace {
+
+// The code of cell x from the raw rows around it; up and down are rows of zeros beyond the grid.
+std::uint8_t CodeCell(const std::uint16_t* up, const std::uint16_t* row, const std::uint16_t* down,
+                      std::uint32_t width, std::uint32_t x, CodeCache& cache) {
+  return row[x] == 0 ? 0 : cache.Code(CellFeatures(up, row, down, width, x));
 }
 
 // Codes cells from..to one at a time, passing over rock four cells at a time.

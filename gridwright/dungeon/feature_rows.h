@@ -42,6 +42,11 @@ class FeatureRows {
   std::vector<std::uint32_t> activeRooms;
 };
 
+// What meets in cell x of a row (Feature bits), from its raw features and those of the rows above and
+// below, as CodeRow reads them.
+std::uint32_t CellFeatures(const std::uint16_t* up, const std::uint16_t* row, const std::uint16_t* down,
+                           std::uint32_t width, std::uint32_t x);
+
 // The tile codes of a row from its raw features and those of the rows above and below (rows of zeros
 // beyond the grid): a side is open where an arm on either side of it, or two room cells, meet; a slope
 // quarter's side is closed where nothing meets it; a room cell has floor towards each corner whose

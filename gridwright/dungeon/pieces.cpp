@@ -2,6 +2,8 @@
 // fixed enumeration of feature sets so that every build numbers them alike
 #include "pieces.h"
 
+#include "walk.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -275,10 +277,14 @@ std::uint8_t CodeOf(std::uint32_t features) {
   const Table& table = TheTable();
   const std::uint32_t wanted = Canonical(features);
   if (auto found = table.exact.find(wanted); found != table.exact.end()) return found->second;
+  // A way out that the piece has and the cell has not, or the other way round, leaves an edge of the
+  // picture open on one side and closed on the other: that costs more than any difference of features.
+  const std::uint8_t ways = WaysOut(wanted);
   int best = 0, bestCost = INT32_MAX;
   for (size_t code = 0; code < table.pieces.size(); ++code) {
     const std::uint32_t f = table.pieces[code].features;
-    const int cost = 2 * Weight(wanted & ~f) + 3 * Weight(f & ~wanted);
+    const int cost = 1000 * std::popcount(unsigned(table.pieces[code].ports ^ ways)) + 2 * Weight(wanted & ~f) +
+                     3 * Weight(f & ~wanted);
     if (cost < bestCost) best = int(code), bestCost = cost;
   }
   return std::uint8_t(best);

@@ -108,8 +108,8 @@ int ObjectAtlasRow();
 std::uint32_t Canonical(std::uint32_t features);
 
 // The code of a feature set: the piece that shows exactly it, or, for a set that no piece shows, the
-// nearest piece (fewest features added or taken away, added ones weighing more; the lowest code on a
-// tie). So every code returned has a picture.
+// nearest piece: the fewest ways out added or taken away, then the fewest features added or taken away,
+// added ones weighing more; the lowest code on a tie. So every code returned has a picture.
 std::uint8_t CodeOf(std::uint32_t features);
 
 // CodeOf for many cells: remembers the code of every set it is asked for. Not shared between threads.

@@ -50,6 +50,7 @@ void GMapSource::Load(GMap& map, GLoadProgress* progress, std::vector<std::strin
 // then is compiled again the plain way, whose first error and hints are what the game always shows.
 void GMapSource::Compile(GMap& map, GLoadProgress* progress, std::vector<std::string>* warnings) const {
   gridwright::CompiledGrid grid;
+  std::string earlierNotes;  // the warnings up to the error's line, from the compile that reports them
   for (const auto findings : {gridwright::Findings::kWithWarnings, gridwright::Findings::kFirstError}) {
     if (findings == gridwright::Findings::kWithWarnings && !warnings) continue;
     const std::unique_ptr<hgeFile> file = GOpenFile(path);
@@ -58,10 +59,14 @@ void GMapSource::Compile(GMap& map, GLoadProgress* progress, std::vector<std::st
     grid = GCompileFile(*file, name, cells, findings);
     if (grid.status == gridwright::kStopped) throw GException("Map compile cancelled");
     if (grid.status == gridwright::kOk) break;
+    if (findings == gridwright::Findings::kWithWarnings) earlierNotes = grid.hints;
   }
   if (grid.status != gridwright::kOk) {
     const std::string where = grid.line ? name + ":" + std::to_string(grid.line) + ": " : "";
     GException failure((where + grid.message).c_str());
+    // A dungeon's plain compile gives those notes itself; a classic one's hints come first.
+    if (!grid.dungeon && !earlierNotes.empty())
+      grid.hints += (grid.hints.empty() ? "" : "\n") + earlierNotes;
     failure.SetHints(grid.hints);
     throw failure;
   }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "dungeon/pieces.h"
+#include "dungeon/walk.h"
 #include "glevelobjects.h"
 #include "gwalk.h"
 
@@ -11,26 +11,12 @@ namespace {
 
 using dungeon::ObjectKind;
 
-// The piece table's ways out and floor flags by code, copied once: the searches ask them for every
-// cell they meet.
-struct PieceBits {
-  std::uint8_t ports[256] = {};
-  bool floor[256] = {};
-  PieceBits() {
-    for (int code = 0; code < 256; ++code) {
-      ports[code] = dungeon::PieceOf(static_cast<std::uint8_t>(code)).ports;
-      floor[code] = dungeon::PieceOf(static_cast<std::uint8_t>(code)).floor;
-    }
-  }
-};
-const PieceBits& Pieces() {
-  static const PieceBits pieces;
-  return pieces;
+// The features of a cell, as the walking rule reads them.
+std::uint32_t Features(const GMap& map, std::uint32_t x, std::uint32_t y) {
+  return dungeon::TileFeatures(map.GetTile(x, y));
 }
-
-std::uint8_t Code(const GMap& map, std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(map.GetTile(x, y)); }
-bool Walkable(const GMap& map, std::uint32_t x, std::uint32_t y) { return Pieces().ports[Code(map, x, y)] != 0; }
-bool Floor(const GMap& map, std::uint32_t x, std::uint32_t y) { return Pieces().floor[Code(map, x, y)]; }
+bool Walkable(const GMap& map, std::uint32_t x, std::uint32_t y) { return dungeon::Standable(Features(map, x, y)); }
+bool Floor(const GMap& map, std::uint32_t x, std::uint32_t y) { return (Features(map, x, y) & dungeon::kFloors) != 0; }
 
 }  // namespace
 
@@ -85,16 +71,14 @@ void GFog::SeeAround(const GMap& map, std::uint32_t x, std::uint32_t y) {
 
 namespace {
 
-// Calls visit(nx, ny) for each neighbour that (x, y) has an open way to: a way out of its piece that
-// the neighbour's piece is open towards, as dungeon::Joins has it.
+// Calls visit(nx, ny) for each neighbour that (x, y) has an open way to, as the walking rule has it.
 template <typename Visit>
 void ForOpenWays(const GMap& map, std::uint32_t x, std::uint32_t y, Visit visit) {
-  const std::uint8_t* ports = Pieces().ports;
-  const std::uint8_t out = ports[Code(map, x, y)];
+  const auto features = [&map](std::uint32_t cx, std::uint32_t cy) { return Features(map, cx, cy); };
+  const std::uint8_t open = dungeon::OpenWays(x, y, map.GetWidth(), map.GetHeight(), features);
   for (std::uint8_t port = 1; port != 0; port <<= 1) {
     std::uint32_t nx = 0, ny = 0;
-    if (!(out & port) || !GNeighbour(map, x, y, port, &nx, &ny)) continue;
-    if (ports[Code(map, nx, ny)] & dungeon::Opposite(port)) visit(nx, ny);
+    if ((open & port) && GNeighbour(map, x, y, port, &nx, &ny)) visit(nx, ny);
   }
 }
 
