@@ -57,6 +57,7 @@ bool GExplorer::Update(GMap& map, const Controls& controls, float dt, float* cen
   }
   previous = controls;
   if (messageLeft > 0.0f && (messageLeft -= dt) <= 0.0f) message.clear();
+  if (placed && fog.Spreading()) fog.Spread(map);
   switch (mode) {
     case Mode::Camera:
       if (explorePressed) Enter(map, centerX, centerY);
