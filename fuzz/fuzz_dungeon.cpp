@@ -8,6 +8,7 @@
 #include "compile_memory.h"
 #include "dungeon/pieces.h"
 #include "dungeon/trailer_read.h"
+#include "dungeon/trailer_write.h"
 #include "fuzz_compile.h"
 
 namespace {
@@ -32,14 +33,14 @@ std::string checkGrid(const Result& result, const std::string& text) {
   const std::string error = dungeon::ReadTrailer(reinterpret_cast<const uint8_t*>(grid.data()) + at, grid.size() - at,
                                                  uint32_t(width), uint32_t(height), objects);
   check(error.empty(), "the trailer does not read back");
-  check(grid.size() == at + dungeon::kTrailerHeaderBytes + objects.size() * dungeon::kTrailerObjectBytes,
-        "bytes after the trailer");
+  check(grid.size() == at + dungeon::TrailerBytes(objects).size(), "bytes after the trailer");
   const gridwright::CompiledGrid memory = gridwright::compileInMemory(text.data(), text.size(), "description");
   check(memory.status == gridwright::kOk && memory.dungeon, "the in-memory compile disagrees");
   check(memory.objects.size() == objects.size(), "the trailer holds other objects than the compile gives");
   for (size_t i = 0; i < objects.size(); ++i) {
     const dungeon::MapObject& object = memory.objects[i];
-    check(objects[i].x == object.x && objects[i].y == object.y && objects[i].kind == object.kind,
+    check(objects[i].x == object.x && objects[i].y == object.y && objects[i].kind == object.kind &&
+              objects[i].text == object.text,
           "a trailer object differs from the compile's");
     check(grid[4 + object.y * width + object.x] != 0, "an object on rock");
   }

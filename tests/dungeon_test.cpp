@@ -132,6 +132,27 @@ TEST(DungeonTest, TrailerHoldsTheObjectsInOrder) {
                                         24));
 }
 
+// Keys and doors may carry a name; the trailer then is version 2, with every object's text after its kind.
+TEST(DungeonTest, NamesGoIntoTheTrailer) {
+  const Grid grid = Compile("4 1 dungeon\n0 0 3 0\nkey 0 0 red # the red key\ndoor 2 0 red\ntorch 3 0\n", true);
+  ASSERT_EQ(grid.status, gridwright::kOk) << grid.message;
+  EXPECT_EQ(grid.message, "");
+  EXPECT_EQ(grid.Trailer(), std::string("DLVO\x02\x03\x00\x00\x00"
+                                        "\x00\x00\x00\x00\x03\x03\x00red"
+                                        "\x02\x00\x00\x00\x04\x03\x00red"
+                                        "\x03\x00\x00\x00\x05\x00\x00",
+                                        9 + 10 + 10 + 7));
+  const std::string text = "4 1 dungeon\n0 0 3 0\nkey 0 0 Red_2\ndoor 2 0\n";
+  const gridwright::CompiledGrid memory = gridwright::compileInMemory(text.data(), text.size(), "d.txt");
+  ASSERT_EQ(memory.objects.size(), 2u);
+  EXPECT_EQ(memory.objects[0].text, "Red_2");
+  EXPECT_EQ(memory.objects[1].text, "");
+
+  const Grid rest = Compile("4 1 dungeon\n0 0 3 0\nkey 0 0 red blue\n", true);
+  EXPECT_EQ(rest.status, gridwright::kOk);
+  EXPECT_EQ(rest.message, "description:3: warning: what follows the numbers of key is ignored\n");
+}
+
 // The in-memory compile hands the objects over, and keeps the line of an error apart from its text.
 TEST(DungeonTest, InMemoryCompileGivesObjects) {
   const std::string text = "4 1 dungeon\n0 0 3 0\nexit 3 0\ndoor 1 0\n";
@@ -181,13 +202,13 @@ const ErrorCase kErrorCases[] = {
      "description:3: ERROR: point (7, 99999999999) on line 3 is outside the 8 x 6 grid\n"
      "description:4: ERROR: point (0, -2147483649) on line 4 is outside the 8 x 6 grid\n"},
     // The warnings up to the error's line follow it as notes: the typo that left the door on rock.
-    {"WarningsBeforeTheErrorAreNotes", "20 10 dungeon\n0 4 3 4 2O 4\nkey 1 4 x\ndoor 14 4\n0 5 1 5 7\n",
+    {"WarningsBeforeTheErrorAreNotes", "20 10 dungeon\n0 4 3 4 2O 4\ntreasure 1 4 x\ndoor 14 4\n0 5 1 5 7\n",
      gridwright::kObjectError,
      "description:4: ERROR: door at (14, 4) is on rock: no passage or room reaches it\n"
      "description:2: note: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored\n"
-     "description:3: note: what follows the numbers of key is ignored\n",
+     "description:3: note: what follows the numbers of treasure is ignored\n",
      "description:2: warning: the polyline ends at \"2O\", which is not a number: the rest of the line is ignored\n"
-     "description:3: warning: what follows the numbers of key is ignored\n"
+     "description:3: warning: what follows the numbers of treasure is ignored\n"
      "description:4: ERROR: door at (14, 4) is on rock: no passage or room reaches it\n"
      "description:5: warning: lone number 7 at the end of the polyline is ignored\n"},
     {"SecondStartAndExit", "8 6 dungeon\nroom 0 0 7 5\nstart 1 1\nexit 2 2\nstart 3 3\nexit 4 4\n",
@@ -204,6 +225,11 @@ const ErrorCase kErrorCases[] = {
      "description:3: ERROR: start needs two numbers: start X Y\n"
      "description:4: ERROR: room needs four numbers: room X1 Y1 X2 Y2\n"
      "description:5: ERROR: torch needs two numbers: torch X Y\n"},
+    {"NameNotAWord", "8 6 dungeon\nroom 0 0 7 5\nkey 1 1 red!\ndoor 2 2 abcdefghijklmnopqrstuvwxyz0123456\n",
+     gridwright::kWordError,
+     "description:3: ERROR: key name \"red!\" is not a word of up to 32 letters, digits, - and _\n",
+     "description:3: ERROR: key name \"red!\" is not a word of up to 32 letters, digits, - and _\n"
+     "description:4: ERROR: door name \"abcdefghijklmnopqrstuvwx\" is not a word of up to 32 letters, digits, - and _\n"},
     {"WrongDirection", "8 6 dungeon\n0 0 3 1\n", gridwright::kDirectionError,
      "description:2: ERROR: wrong line direction from (0, 0) to (3, 1)\n", nullptr},
     {"TooLarge", "70000 2 dungeon\n", gridwright::kSizeError,

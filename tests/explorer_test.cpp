@@ -31,8 +31,8 @@ void Fill(GMap& map, const std::vector<std::vector<int>>& rows) {
   map.LoadTiles(static_cast<std::uint32_t>(rows[0].size()), static_cast<std::uint32_t>(rows.size()), tiles.data());
 }
 
-void Place(GMap& map, std::uint32_t x, std::uint32_t y, ObjectKind kind) {
-  auto* object = new GDungeonObject(x, y, kind);
+void Place(GMap& map, std::uint32_t x, std::uint32_t y, ObjectKind kind, const std::string& name = "") {
+  auto* object = new GDungeonObject(x, y, kind, name);
   RegisterObject(object);
   map.AddObject(x, y, object);
 }
@@ -270,6 +270,45 @@ TEST_F(CorridorTest, WalksThroughKeyDoorAndTreasureToTheExit) {
                                  "Explorer is stopped by a locked door at (5, 0)"));
   // What is left: the start, the second door and the exit, each on its cell's list.
   EXPECT_THAT(Registered(), ElementsAre("0,0 start", "5,0 door", "7,0 exit"));
+}
+
+// A named key opens the doors of its name and only those, and is kept; unnamed keys still open unnamed
+// doors and are used up. A restart puts the names back on the map.
+TEST_F(ExplorerTest, NamedKeysOpenTheirDoorsAndAreKept) {
+  Fill(map, {{21, 1, 1, 1, 1, 1, 1, 1, 20}});
+  Place(map, 0, 0, ObjectKind::Start);
+  Place(map, 1, 0, ObjectKind::Key, "red");
+  Place(map, 2, 0, ObjectKind::Door, "blue");
+  Place(map, 1, 0, ObjectKind::Key);
+  PressExplore();
+  Tap(GWalkKey::Right);
+  EXPECT_EQ(explorer.KeysHeld(), 2);
+  EXPECT_THAT(explorer.KeyNames(), ElementsAre("red"));
+  Tap(GWalkKey::Right);  // the blue door takes neither key
+  EXPECT_EQ(explorer.X(), 1u);
+  GRestoreObjects(map, {{0, 0, ObjectKind::Start},
+                        {1, 0, ObjectKind::Key, "red"},
+                        {2, 0, ObjectKind::Door, "red"},
+                        {3, 0, ObjectKind::Door, "red"},
+                        {4, 0, ObjectKind::Door},
+                        {5, 0, ObjectKind::Key, "blue"},
+                        {6, 0, ObjectKind::Door, "blue"},
+                        {6, 0, ObjectKind::Door, "red"},
+                        {8, 0, ObjectKind::Exit}});
+  Tap(GWalkKey::Right);  // the red key was picked up before: the red doors open and it stays
+  Tap(GWalkKey::Right);
+  Tap(GWalkKey::Right);  // an unnamed door: the unnamed key goes
+  Tap(GWalkKey::Right);
+  Tap(GWalkKey::Right);  // both doors of the cell open
+  EXPECT_EQ(explorer.X(), 6u);
+  EXPECT_EQ(explorer.KeysHeld(), 2);
+  EXPECT_THAT(explorer.KeyNames(), ElementsAre("blue", "red"));
+  EXPECT_THAT(Log(), ElementsAre("Explorer enters at (0, 0)", "Explorer picks up a key at (1, 0)",
+                                 "Explorer picks up the red key at (1, 0)",
+                                 "Explorer is stopped by a locked blue door at (2, 0)",
+                                 "Explorer opens the red door at (2, 0)", "Explorer opens the red door at (3, 0)",
+                                 "Explorer opens the door at (4, 0)", "Explorer picks up the blue key at (5, 0)",
+                                 "Explorer opens the red door at (6, 0)", "Explorer opens the blue door at (6, 0)"));
 }
 
 TEST_F(CorridorTest, ExitEndsTheLevelAndEnterStartsItAgain) {
@@ -532,6 +571,19 @@ TEST_F(ExplorerTextTest, ThirdLineWhileExploringAndThePanelAtTheExit) {
   EXPECT_THAT(text, ElementsAre(::testing::StartsWith("Center: "), ::testing::StartsWith("FPS:"),
                                 "Treasure 1/1  Keys 0  0.7 s  50% seen", "You reached the exit!", "Treasure 1 of 1",
                                 "Keys held 0", "Time 0.7 s", "Seen 50%", "Press Enter to play again"));
+}
+
+// The keys' figure counts every key held and names the named ones after it.
+TEST_F(ExplorerTextTest, ThirdLineNamesTheKeys) {
+  Place(*GCoreTestAccess::Map(*core), 16, 10, ObjectKind::Key, "red");
+  Place(*GCoreTestAccess::Map(*core), 16, 10, ObjectKind::Key);
+  Frame({HGEK_ENTER});
+  Frame();
+  Frame({HGEK_RIGHT});
+  for (int i = 0; i < 8; ++i) Frame();
+  const std::vector<std::string> text = Text();
+  ASSERT_EQ(text.size(), 3u);
+  EXPECT_THAT(text[2], ::testing::StartsWith("Treasure 1/1  Keys 2 red  0.2 s"));
 }
 
 }  // namespace

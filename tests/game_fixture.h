@@ -27,19 +27,22 @@ inline std::string GridBytes(std::uint32_t width, std::uint32_t height, const st
   return bytes;
 }
 
-// One object of a grid file's trailer: x, y, kind byte.
+// One object of a grid file's trailer: x, y, kind byte, and in version 2 its text.
 struct TrailerObject {
   int x, y, kind;
+  std::string text = {};
 };
 
 // The object trailer after a dungeon grid's cells: "DLVO", the version, the 32-bit count (the number of
-// objects unless given), then 16-bit x, 16-bit y and the kind byte of each object.
+// objects unless given), then 16-bit x, 16-bit y and the kind byte of each object, and in version 2 a
+// 16-bit text length and the text.
 inline std::string TrailerBytes(const std::vector<TrailerObject>& objects, int version = 1, long long count = -1) {
   const std::uint32_t n = count < 0 ? static_cast<std::uint32_t>(objects.size()) : static_cast<std::uint32_t>(count);
   std::string bytes = {'D', 'L', 'V', 'O', char(version), char(n & 0xFF), char(n >> 8 & 0xFF), char(n >> 16 & 0xFF),
                        char(n >> 24)};
   for (const TrailerObject& o : objects) {
     bytes += {char(o.x & 0xFF), char(o.x >> 8), char(o.y & 0xFF), char(o.y >> 8), char(o.kind)};
+    if (version == 2) bytes += std::string{char(o.text.size() & 0xFF), char(o.text.size() >> 8)} + o.text;
   }
   return bytes;
 }

@@ -315,7 +315,7 @@ TEST_F(GMapLoopTest, AReloadReplacesTheDungeonObjects) {
 
   WriteFile("dungeon.grid", GridBytes(2, 2, {1, 2, 3, 4}) + TrailerBytes({{0, 0, 5}}, 7));
   FramesUntilReloaded();
-  EXPECT_EQ(Loop().Error(), "dungeon.grid: Cannot read grid objects: trailer version 7, this game reads version 1");
+  EXPECT_EQ(Loop().Error(), "dungeon.grid: Cannot read grid objects: trailer version 7, this game reads versions 1 and 2");
   EXPECT_EQ(DungeonKinds(), (std::vector<int>{5}));
   core.reset();
   EXPECT_TRUE(DungeonKinds().empty()) << "the map's objects outlived it";

@@ -86,7 +86,14 @@ struct TrailerCase {
   std::string after;                   // the bytes after the 3 x 2 cells
   std::vector<std::vector<int>> read;  // the objects read
   const char* error;                   // "" when the grid loads
+  std::vector<std::string> texts = {};  // the objects' texts, when some have one
 };
+
+std::vector<std::string> Texts(const std::vector<MapObject>& objects) {
+  std::vector<std::string> texts;
+  for (const MapObject& o : objects) texts.push_back(o.text);
+  return texts;
+}
 
 class TrailerTest : public GMapObjectsTest, public ::testing::WithParamInterface<TrailerCase> {};
 
@@ -96,6 +103,8 @@ TEST_P(TrailerTest, ReadWholeOrRefusedWhole) {
   const TrailerCase& c = GetParam();
   EXPECT_EQ(Load(GridBytes(3, 2, kCells) + c.after), c.error);
   EXPECT_EQ(Triples(map.GetObjects()), c.read);
+  const std::vector<std::string> texts = c.texts.empty() ? std::vector<std::string>(c.read.size()) : c.texts;
+  EXPECT_EQ(Texts(map.GetObjects()), texts);
   EXPECT_EQ(map.GetWidth(), 3u);
   EXPECT_EQ(map.GetTile(2, 1), 6u);  // the cells are there either way
 
@@ -103,6 +112,7 @@ TEST_P(TrailerTest, ReadWholeOrRefusedWhole) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.after.data());
   EXPECT_EQ(dungeon::ReadTrailer(bytes, c.after.size(), 3, 2, objects), c.error);
   EXPECT_EQ(Triples(objects), c.read);
+  EXPECT_EQ(Texts(objects), texts);
 }
 
 const std::string kThree = TrailerBytes({{0, 0, 0}, {2, 1, 5}, {1, 1, 2}});
@@ -120,8 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}, {0, 0, 5}}, ""},
         TrailerCase{"HeaderCutShort", std::string("DLVO\x01\x02\x00", 7), {},
                     "Cannot read grid objects: the file ends inside the trailer's header"},
-        TrailerCase{"OtherVersion", TrailerBytes({{0, 0, 0}}, 2), {},
-                    "Cannot read grid objects: trailer version 2, this game reads version 1"},
+        TrailerCase{"OtherVersion", TrailerBytes({{0, 0, 0}}, 3), {},
+                    "Cannot read grid objects: trailer version 3, this game reads versions 1 and 2"},
+        TrailerCase{"Names", TrailerBytes({{0, 0, 3, "red"}, {2, 1, 4, "red"}, {1, 1, 3}, {1, 0, 4, "x-2_B"}}, 2),
+                    {{0, 0, 3}, {2, 1, 4}, {1, 1, 3}, {1, 0, 4}}, "", {"red", "red", "", "x-2_B"}},
+        TrailerCase{"TextVersionWithoutTexts", TrailerBytes({{0, 0, 0}, {2, 1, 5}}, 2) + "junk", {{0, 0, 0}, {2, 1, 5}},
+                    ""},
+        TrailerCase{"TextCutShort", TrailerBytes({{0, 0, 3, "red"}, {1, 0, 4, "blue"}}, 2).substr(0, 27), {},
+                    "Cannot read grid objects: the trailer announces 2 objects, the file holds 1"},
+        TrailerCase{"TextCountPastTheEnd", TrailerBytes({{0, 0, 3, "red"}}, 2, 100000), {},
+                    "Cannot read grid objects: the trailer announces 100000 objects, the file holds 1"},
+        TrailerCase{"NameOnATorch", TrailerBytes({{0, 0, 3, "red"}, {1, 1, 5, "lit"}}, 2), {},
+                    "Cannot read grid objects: object 2 is a torch, which carries no name, yet has \"lit\""},
+        TrailerCase{"NameNotAWord", TrailerBytes({{1, 1, 4, std::string("a b\n", 4)}}, 2), {},
+                    "Cannot read grid objects: object 1 has the name \"a b?\", which is not a word of up to 32 "
+                    "letters, digits, - and _"},
+        TrailerCase{"NameTooLong", TrailerBytes({{1, 1, 3, std::string(33, 'k')}}, 2), {},
+                    "Cannot read grid objects: object 1 has the name \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\", which is "
+                    "not a word of up to 32 letters, digits, - and _"},
         TrailerCase{"CountPastTheEnd", TrailerBytes({{0, 0, 0}, {1, 0, 1}}, 1, 3), {},
                     "Cannot read grid objects: the trailer announces 3 objects, the file holds 2"},
         TrailerCase{"HugeCount", TrailerBytes({}, 1, 0xFFFFFFFF), {},

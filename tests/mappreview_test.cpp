@@ -161,6 +161,21 @@ TEST_F(MapPreview, DungeonObjectsStandOnTheirCells) {
 }
 
 // Each pixel of a shrunk picture is the rounded mean of its block, blocks cut at the map's edges.
+// A trailer of version 2, whose objects carry names, draws as the same objects without them do.
+TEST_F(MapPreview, NamedObjectsDrawAsTheirKinds) {
+  const std::string plain("DLVO\x01\x02\x00\x00\x00\x01\x00\x00\x00\x03\x02\x00\x00\x00\x04", 19);
+  const std::string named("DLVO\x02\x02\x00\x00\x00\x01\x00\x00\x00\x03\x03\x00red\x02\x00\x00\x00\x04\x00\x00", 26);
+  const fs::path outPlain = dir / "plain.png", outNamed = dir / "named.png";
+  Result result = Run({Grid("plain.grid", 3, 1, {1, 1, 1}, plain), ATLAS, outPlain});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  result = Run({Grid("named.grid", 3, 1, {1, 1, 1}, named), ATLAS, outNamed});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const Picture a = Load(outPlain), b = Load(outNamed);
+  ASSERT_EQ(a.width, b.width);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 3 * 64; ++x) ASSERT_EQ(a.At(x, y), b.At(x, y)) << "at " << x << ", " << y;
+}
+
 TEST_F(MapPreview, ScaleShrinksByBlockMeans) {
   const fs::path full = dir / "full.png", shrunk = dir / "shrunk.png";
   ASSERT_EQ(Run({WideGrid(), ATLAS, full}).status, 0);

@@ -71,18 +71,42 @@ class LineReader {
                             int(word.size()), word.data()));
       return;
     }
+    const ObjectKind kind = room ? ObjectKind::Start : ObjectKind(object - std::begin(kObjectWords));
+    std::string text;
+    if (!room && TextOf(kind) == ObjectText::Name && !Name(q, end, word, line, text)) return;
     WarnRest(q, end, word, line);
     for (int i = 0; i < wanted; i += 2)
       if (!Inside(values[i], values[i + 1], starts[i], end, line)) return;
     if (room)
       AddRoom(values);
     else
-      AddObject(ObjectKind(object - std::begin(kObjectWords)), values[0], values[1], line);
+      AddObject(kind, values[0], values[1], line, std::move(text));
+  }
+
+  // The word after a key's or door's numbers, if there is one, which must be a name; q is moved past it.
+  bool Name(const char*& q, const char* end, std::string_view word, std::uint64_t line, std::string& name) {
+    const char* start = q;
+    while (start < end && isBlank(*start)) ++start;
+    const char* nameEnd = std::find_if(start, end, isBlank);
+    if (start == nameEnd) return true;
+    name.assign(start, nameEnd);
+    q = nameEnd;
+    if (IsName(name)) return true;
+    Add(Diagnostic::kError, gridwright::kWordError, line,
+        formatText("ERROR: %.*s name \"%s\" is not a word of up to %zu letters, digits, - and _\n", int(word.size()),
+                   word.data(), Shown(name).c_str(), kNameLength));
+    return false;
+  }
+
+  // A word as a message shows it: its first 24 characters, printable ASCII, anything else as '?'.
+  static std::string Shown(std::string_view word) {
+    std::string shown;
+    for (char c : word.substr(0, 24)) shown += c >= ' ' && c <= '~' ? c : '?';
+    return shown;
   }
 
   void UnknownWord(std::string_view word, std::uint64_t line) {
-    std::string shown;
-    for (char c : word.substr(0, 24)) shown += c >= ' ' && c <= '~' ? c : '?';
+    const std::string shown = Shown(word);
     Add(Diagnostic::kError, gridwright::kWordError, line,
         formatText("ERROR: unknown word \"%s\": a line holds a polyline of numbers, a room, or an object "
                    "(start, exit, treasure, key, door, torch)\n",
@@ -112,7 +136,7 @@ class LineReader {
                            std::uint16_t(std::max(v[0], v[2])), std::uint16_t(std::max(v[1], v[3]))});
   }
 
-  void AddObject(ObjectKind kind, std::uint64_t x, std::uint64_t y, std::uint64_t line) {
+  void AddObject(ObjectKind kind, std::uint64_t x, std::uint64_t y, std::uint64_t line, std::string text) {
     const bool single = kind == ObjectKind::Start || kind == ObjectKind::Exit;
     if (single) {
       auto first = std::find_if(d.objects.begin(), d.objects.end(),
@@ -125,7 +149,7 @@ class LineReader {
         return;
       }
     }
-    d.objects.push_back(PlacedObject{MapObject{std::uint16_t(x), std::uint16_t(y), kind}, line});
+    d.objects.push_back(PlacedObject{MapObject{std::uint16_t(x), std::uint16_t(y), kind, std::move(text)}, line});
   }
 
   DungeonDescription& d;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,10 @@ namespace dungeon {
 // Whether the four bytes at `bytes` are the trailer's signature "DLVO".
 bool IsTrailerSignature(const std::uint8_t* bytes);
 
-// The trailer's header (signature, version, count: kTrailerHeaderBytes bytes): the number of objects
-// announced, or an error text when the version is not the one this reader knows.
+// The trailer's header (signature, version, count: kTrailerHeaderBytes bytes): the version and the
+// number of objects announced, or an error text when the version is not one this reader knows (1 or 2).
 struct TrailerHeader {
+  std::uint8_t version = kTrailerVersion;
   std::uint32_t count = 0;
   std::string error;  // empty when the header can be read
 };
@@ -26,14 +28,21 @@ std::string TrailerShortError(std::uint32_t count, std::uint64_t held);
 // The error text of a trailer cut off inside its header.
 std::string TrailerHeaderShortError();
 
-// Decodes count objects of kTrailerObjectBytes bytes each, in order. Each must lie inside a
-// width x height grid and be of a known kind; the first that is not gives the returned error text,
-// and objects is then left empty. Returns "" after success.
-std::string ReadTrailerObjects(const std::uint8_t* bytes, std::uint32_t count, std::uint32_t width,
-                               std::uint32_t height, std::vector<MapObject>& objects);
+// Where the bytes after a trailer's header come from: reads exactly size bytes into bytes, or returns
+// false when fewer are left.
+using TrailerSource = std::function<bool(std::uint8_t* bytes, std::size_t size)>;
 
-// Whether a grid's objects have their coordinates inside a width x height grid and known kinds; the
-// text of the first fault, or "".
+// Decodes the header's count objects from source, in order; available is how many bytes the source
+// holds at most, so that a count it cannot hold is refused before anything is kept for it. Each object
+// must lie inside a width x height grid, be of a known kind and carry only the text its kind takes; the
+// first that does not gives the returned error text, and objects is then left empty. Returns "" after
+// success; read, when given, receives the bytes taken from source.
+std::string ReadTrailerObjects(const TrailerHeader& header, std::uint64_t available, const TrailerSource& source,
+                               std::uint32_t width, std::uint32_t height, std::vector<MapObject>& objects,
+                               std::uint64_t* read = nullptr);
+
+// Whether a grid's objects have their coordinates inside a width x height grid, known kinds and the
+// text their kinds take; the text of the first fault, or "".
 std::string CheckObjects(const std::vector<MapObject>& objects, std::uint32_t width, std::uint32_t height);
 
 // Everything after a grid's cells, size bytes of it: no signature (or fewer than four bytes) is a

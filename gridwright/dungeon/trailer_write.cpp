@@ -1,6 +1,8 @@
 // trailer_write.cpp -- the object trailer laid out little-endian, as objects.h describes it
 #include "trailer_write.h"
 
+#include <algorithm>
+
 namespace dungeon {
 namespace {
 
@@ -11,14 +13,20 @@ void PutLittle(std::vector<std::uint8_t>& bytes, std::uint32_t value, int count)
 }  // namespace
 
 std::vector<std::uint8_t> TrailerBytes(const std::vector<MapObject>& objects) {
+  const bool text =
+      std::any_of(objects.begin(), objects.end(), [](const MapObject& o) { return !o.text.empty(); });
   std::vector<std::uint8_t> bytes(std::begin(kTrailerSignature), std::end(kTrailerSignature));
-  bytes.reserve(kTrailerHeaderBytes + objects.size() * kTrailerObjectBytes);
-  bytes.push_back(kTrailerVersion);
+  bytes.reserve(kTrailerHeaderBytes + objects.size() * (text ? kTrailerTextObjectBytes : kTrailerObjectBytes));
+  bytes.push_back(text ? kTrailerTextVersion : kTrailerVersion);
   PutLittle(bytes, std::uint32_t(objects.size()), 4);
   for (const MapObject& object : objects) {
     PutLittle(bytes, object.x, 2);
     PutLittle(bytes, object.y, 2);
     bytes.push_back(std::uint8_t(object.kind));
+    if (!text) continue;
+    const std::size_t length = std::min<std::size_t>(object.text.size(), 0xFFFF);
+    PutLittle(bytes, std::uint32_t(length), 2);
+    bytes.insert(bytes.end(), object.text.begin(), object.text.begin() + std::ptrdiff_t(length));
   }
   return bytes;
 }

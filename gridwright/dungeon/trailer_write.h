@@ -8,7 +8,8 @@
 
 namespace dungeon {
 
-// The whole trailer for these objects in their order: signature, version, count, then each object.
+// The whole trailer for these objects in their order: signature, version, count, then each object;
+// version 2 (with each object's text) only when some object has text, else version 1.
 std::vector<std::uint8_t> TrailerBytes(const std::vector<MapObject>& objects);
 
 }  // namespace dungeon

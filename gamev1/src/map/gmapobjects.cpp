@@ -2,6 +2,7 @@
 #define G_ASSERT_FILE "gamev1/src/gmap"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "dungeon/trailer_read.h"
@@ -25,7 +26,8 @@ bool ReadAll(hgeFile& file, std::uint8_t* bytes, std::size_t size) { return size
 
 // After the cells: four bytes that are not the signature (or the end of the file) mean a classic grid,
 // and nothing more is read. A trailer is read whole or refused whole: a count the file cannot hold is
-// found from its size before anything is allocated for it.
+// found from its size before anything is allocated for it. The objects are read in blocks, never more
+// than the trailer holds.
 std::uint64_t GMap::ReadObjects(hgeFile& file) {
   objects.clear();
   std::uint8_t header[dungeon::kTrailerHeaderBytes];
@@ -34,15 +36,28 @@ std::uint64_t GMap::ReadObjects(hgeFile& file) {
   const dungeon::TrailerHeader trailer = dungeon::ReadTrailerHeader(header);
   if (!trailer.error.empty()) throw GException(trailer.error.c_str());
   const std::uint64_t before = 4 + static_cast<std::uint64_t>(gridWidth) * gridHeight + sizeof header;
-  const std::uint64_t held = file.Size() > before ? (file.Size() - before) / dungeon::kTrailerObjectBytes : 0;
-  if (trailer.count > held) throw GException(dungeon::TrailerShortError(trailer.count, held).c_str());
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(trailer.count) * dungeon::kTrailerObjectBytes);
-  if (!ReadAll(file, bytes.data(), bytes.size())) {
-    throw GException(dungeon::TrailerShortError(trailer.count, held).c_str());
-  }
-  const std::string error = dungeon::ReadTrailerObjects(bytes.data(), trailer.count, gridWidth, gridHeight, objects);
+  const std::uint64_t available = file.Size() > before ? file.Size() - before : 0;
+  std::vector<std::uint8_t> block;
+  std::size_t at = 0;
+  const dungeon::TrailerSource source = [&](std::uint8_t* bytes, std::size_t size) {
+    while (block.size() - at < size) {
+      block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(at));
+      at = 0;
+      const std::size_t had = block.size();
+      block.resize(had + std::max<std::size_t>(size, 1 << 16));
+      const std::size_t got = file.Read(block.data() + had, block.size() - had);
+      block.resize(had + got);
+      if (got == 0) return false;
+    }
+    std::memcpy(bytes, block.data() + at, size);
+    at += size;
+    return true;
+  };
+  std::uint64_t read = 0;
+  const std::string error =
+      dungeon::ReadTrailerObjects(trailer, available, source, gridWidth, gridHeight, objects, &read);
   if (!error.empty()) throw GException(error.c_str());
-  return sizeof header + bytes.size();
+  return sizeof header + read;
 }
 
 void GMap::SetObjects(std::vector<dungeon::MapObject> list) {
@@ -56,7 +71,7 @@ void GMap::PlaceObjects() {
   RemoveDungeonObjects();
   for (const dungeon::MapObject& object : objects) {
     G_ASSERT(object.x < gridWidth && object.y < gridHeight);
-    auto* placed = new GDungeonObject(object.x, object.y, object.kind);
+    auto* placed = new GDungeonObject(object.x, object.y, object.kind, object.text);
     RegisterObject(placed);
     AddObject(object.x, object.y, placed);
   }

@@ -154,6 +154,8 @@ void GExplorer::ResetCounts(GMap& map) {
   fog.Reset(map);
   fogMask = fog.Mask();
   keysHeld = 0;
+  keyNames.clear();
+  ++keyNamesChanged;
   treasureFound = 0;
   treasureTotal = Count(levelObjects, ObjectKind::Treasure);
   seconds = 0.0f;
@@ -219,21 +221,50 @@ bool GExplorer::Step(GMap& map, GWalkKey key) {
   return true;
 }
 
-// Each door of the cell takes a key; without enough keys the step is refused and no door opens.
+// Each door of the cell takes a key: a named door the key of its name, which is kept, any other door an
+// unnamed key, which it uses up. Without every key needed the step is refused and no door opens.
 bool GExplorer::OpenDoors(GMap& map, std::uint32_t tx, std::uint32_t ty) {
   std::vector<GDungeonObject*> doors = GObjectsOn(map, tx, ty);
   std::erase_if(doors, [](const GDungeonObject* o) { return o->Kind() != ObjectKind::Door; });
   if (doors.empty()) return true;
-  if (keysHeld < static_cast<int>(doors.size())) {
+  int unnamed = 0;
+  for (const GDungeonObject* door : doors) {
+    if (door->Text().empty()) {
+      ++unnamed;
+    } else if (!HoldsKey(door->Text())) {
+      hge->System_Log("Explorer is stopped by a locked %s door at (%u, %u)", door->Text().c_str(), tx, ty);
+      return false;
+    }
+  }
+  if (keysHeld < unnamed) {
     hge->System_Log("Explorer is stopped by a locked door at (%u, %u)", tx, ty);
     return false;
   }
   for (GDungeonObject* door : doors) {
-    --keysHeld;
+    if (door->Text().empty()) {
+      --keysHeld;
+      hge->System_Log("Explorer opens the door at (%u, %u)", tx, ty);
+    } else {
+      hge->System_Log("Explorer opens the %s door at (%u, %u)", door->Text().c_str(), tx, ty);
+    }
     GTakeObject(map, door);
-    hge->System_Log("Explorer opens the door at (%u, %u)", tx, ty);
   }
   return true;
+}
+
+bool GExplorer::HoldsKey(const std::string& name) const {
+  return std::binary_search(keyNames.begin(), keyNames.end(), name);
+}
+
+void GExplorer::PickUpKey(const std::string& name) {
+  if (name.empty()) {
+    ++keysHeld;
+    hge->System_Log("Explorer picks up a key at (%u, %u)", x, y);
+    return;
+  }
+  if (!HoldsKey(name)) keyNames.insert(std::upper_bound(keyNames.begin(), keyNames.end(), name), name);
+  ++keyNamesChanged;
+  hge->System_Log("Explorer picks up the %s key at (%u, %u)", name.c_str(), x, y);
 }
 
 void GExplorer::Arrive(GMap& map) {
@@ -246,11 +277,12 @@ void GExplorer::Arrive(GMap& map) {
         ++treasureFound;
         hge->System_Log("Explorer finds treasure %d of %d at (%u, %u)", treasureFound, treasureTotal, x, y);
         break;
-      case ObjectKind::Key:
+      case ObjectKind::Key: {
+        const std::string name = object->Text();
         GTakeObject(map, object);
-        ++keysHeld;
-        hge->System_Log("Explorer picks up a key at (%u, %u)", x, y);
+        PickUpKey(name);
         break;
+      }
       case ObjectKind::Exit:
         exit = true;
         break;

@@ -57,7 +57,9 @@ class GExplorer {
   std::uint32_t X() const { return x; }
   std::uint32_t Y() const { return y; }
   bool Sliding() const { return sliding; }
-  int KeysHeld() const { return keysHeld; }
+  // The keys held: unnamed ones, which doors use up, and the names of named ones, which are kept.
+  int KeysHeld() const { return keysHeld + static_cast<int>(keyNames.size()); }
+  const std::vector<std::string>& KeyNames() const { return keyNames; }
   int TreasureFound() const { return treasureFound; }
   int TreasureTotal() const { return treasureTotal; }
   float Seconds() const { return seconds; }
@@ -80,6 +82,8 @@ class GExplorer {
   std::optional<GWalkKey> NextKey(const Controls& controls);
   bool Step(GMap& map, GWalkKey key);
   bool OpenDoors(GMap& map, std::uint32_t tx, std::uint32_t ty);
+  bool HoldsKey(const std::string& name) const;
+  void PickUpKey(const std::string& name);
   void Arrive(GMap& map);
   void Follow(float* centerX, float* centerY) const;
   void ResetCounts(GMap& map);
@@ -113,7 +117,9 @@ class GExplorer {
   GFog fog;
   GCellMask fogMask;
   std::vector<dungeon::MapObject> levelObjects;
-  int keysHeld = 0;
+  int keysHeld = 0;                   // unnamed keys
+  std::vector<std::string> keyNames;  // the named keys held, sorted
+  int keyNamesChanged = 0;            // counts the changes of keyNames, so the figures know to format again
   int treasureFound = 0;
   int treasureTotal = 0;
   float seconds = 0.0f;
@@ -121,13 +127,15 @@ class GExplorer {
   std::string message;
   float messageLeft = 0.0f;
 
-  // The line of figures as last formatted, and what it was formatted from.
+  // The line of figures as last formatted, and what it was formatted from; key names past its length
+  // end in "...".
+  static constexpr int kStatusLength = 192;
   struct Figures {
-    int found = -1, total = -1, keys = -1, tenths = -1, percent = -1;
+    int found = -1, total = -1, keys = -1, names = -1, tenths = -1, percent = -1;
     bool operator==(const Figures&) const = default;
   };
   mutable Figures statusFigures;
-  mutable char statusText[96] = {};
+  mutable char statusText[kStatusLength] = {};
   // The explorer's picture in the atlas last drawn from: its quad, and whether the atlas holds it.
   struct Picture {
     HTEXTURE texture = 0;

@@ -47,6 +47,15 @@ char* Put(char* at, int number) {
   return at;
 }
 
+// Appends " NAME" for each name while it fits before limit; a name that does not ends the list in "...".
+char* PutNames(char* at, const std::vector<std::string>& names, const char* limit) {
+  for (const std::string& name : names) {
+    if (at + 1 + static_cast<std::ptrdiff_t>(name.size()) > limit - 4) return Put(at, " ...");
+    at = Put(Put(at, " "), name.c_str());
+  }
+  return at;
+}
+
 }  // namespace
 
 // The explorer's picture from the atlas, at its slot after the pieces and objects; false when the atlas
@@ -104,12 +113,14 @@ float GExplorer::Draw(GMap& map, hgeFont* font, float centerX, float centerY, fl
 
 // Formatted again only when a figure shown changes: the time does so ten times a second.
 const char* GExplorer::StatusLine() const {
-  const Figures now{treasureFound, treasureTotal, keysHeld, static_cast<int>(std::lround(seconds * 10.0f)), fog.SeenPercent()};
+  const Figures now{treasureFound, treasureTotal, KeysHeld(), keyNamesChanged,
+                    static_cast<int>(std::lround(seconds * 10.0f)), fog.SeenPercent()};
   if (!(now == statusFigures) || statusText[0] == '\0') {
     statusFigures = now;
-    // "Treasure 1/3  Keys 0  42.5 s  37% seen"
+    // "Treasure 1/3  Keys 0  42.5 s  37% seen", the named keys after their count: "Keys 2 red blue"
     char* at = Put(Put(Put(Put(statusText, "Treasure "), now.found), "/"), now.total);
-    at = Put(Put(Put(Put(at, "  Keys "), now.keys), "  "), now.tenths / 10);
+    at = PutNames(Put(Put(at, "  Keys "), now.keys), keyNames, statusText + kStatusLength - 48);
+    at = Put(Put(at, "  "), now.tenths / 10);
     at = Put(Put(Put(Put(Put(at, "."), now.tenths % 10), " s  "), now.percent), "% seen");
     *at = '\0';
   }
@@ -129,7 +140,7 @@ void GExplorer::DrawPanel(hgeFont* font) const {
   float y0 = top + 12.0f;
   font->printf(mid, y0, HGETEXT_CENTER, "You reached the exit!");
   font->printf(mid, y0 += 1.5f * line, HGETEXT_CENTER, "Treasure %d of %d", treasureFound, treasureTotal);
-  font->printf(mid, y0 += line, HGETEXT_CENTER, "Keys held %d", keysHeld);
+  font->printf(mid, y0 += line, HGETEXT_CENTER, "Keys held %d", KeysHeld());
   font->printf(mid, y0 += line, HGETEXT_CENTER, "Time %.1f s", static_cast<double>(seconds));
   font->printf(mid, y0 += line, HGETEXT_CENTER, "Seen %d%%", fog.SeenPercent());
   font->printf(mid, y0 += 1.5f * line, HGETEXT_CENTER, "Press Enter to play again");

@@ -43,7 +43,7 @@ std::vector<dungeon::MapObject> GCollectObjects(const GMap& map) {
       if (map.GetCell(x, y).headId == 0) continue;
       const std::vector<GDungeonObject*> objects = GObjectsOn(map, x, y);
       for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        all.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), (*it)->Kind()});
+        all.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), (*it)->Kind(), (*it)->Text()});
       }
     }
   }
@@ -65,7 +65,7 @@ void GRestoreObjects(GMap& map, const std::vector<dungeon::MapObject>& objects) 
   }
   for (const dungeon::MapObject& o : objects) {
     if (o.x >= map.GetWidth() || o.y >= map.GetHeight()) continue;
-    auto* object = new GDungeonObject(o.x, o.y, o.kind);
+    auto* object = new GDungeonObject(o.x, o.y, o.kind, o.text);
     RegisterObject(object);
     map.AddObject(o.x, o.y, object);
   }
