@@ -34,7 +34,7 @@ TEST(ImageSizeTest, HeadersOfEachFormat) {
   } cases[] = {
       {"PNG", kPngStart + Big(46000, 4) + Big(300, 4) + "\x08\x06", true, {46000, 300}},
       {"PNG cut inside its header", kPngStart + Big(46000, 4), false, {}},
-      {"PNG without IHDR first", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT", 16) + Big(1, 8), false, {}},
+      {"PNG without IHDR first", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT", 16) + Big(1, 4) + Big(1, 4), false, {}},
       {"JPEG after an EXIF segment and fill bytes", "\xFF\xD8" + exif + "\xFF\xFF" + jpegFrame, true, {640, 480}},
       {"JPEG with a Huffman table before its frame", "\xFF\xD8\xFF\xC4" + Big(4, 2) + "ab" + jpegFrame, true, {640, 480}},
       {"JPEG whose segment runs past the end", "\xFF\xD8\xFF\xE1" + Big(60000, 2), false, {}},
