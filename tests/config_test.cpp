@@ -43,7 +43,8 @@ TEST_F(ConfigTest, DefaultsWhenOnlyTheMapIsNamed) {
       {GCore::ScreenUp, 0x21}, {GCore::ScreenDown, 0x22},
       {GCore::ScreenLeft, 0x10210024},   // Home, or Shift+PageUp
       {GCore::ScreenRight, 0x10220023},  // End, or Shift+PageDown
-      {GCore::Explore, 13}};             // Enter
+      {GCore::Explore, 13},              // Enter
+      {GCore::Mute, 'M'}};
   EXPECT_EQ(GCoreTestAccess::Controls(*core), defaults);
 }
 
@@ -102,7 +103,8 @@ TEST_F(ConfigTest, ReadsInOrderAndControlsOnlyAfterTheMapSettings) {
                        "Ini_GetString controls MoveUp", "Ini_GetString controls MoveDown",
                        "Ini_GetString controls MoveFast", "Ini_GetString controls ScreenUp",
                        "Ini_GetString controls ScreenDown", "Ini_GetString controls ScreenLeft",
-                       "Ini_GetString controls ScreenRight", "Ini_GetString controls Explore"}));
+                       "Ini_GetString controls ScreenRight", "Ini_GetString controls Explore",
+                       "Ini_GetString controls Mute", "Ini_GetInt sound Volume"}));
 }
 
 // A value of MoveFast, whose default is 17: a number scanned like "%i", or key names. A value that is

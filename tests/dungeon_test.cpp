@@ -79,6 +79,11 @@ const CellCase kCellCases[] = {
      {{1, 2, Q(14) | kCapLeft | U | D}, {1, 1, U | D}, {5, 4, L}}},
     {"SlopeEndsOnAVerticalPassage", "6 5 dungeon\n4 0 4 4\n0 0 4 2\n", {{4, 2, L | U | D}, {3, 1, Q(15)}}},
     {"SlopeEndsOnAnotherSlope", "9 5 dungeon\n0 0 4 2\n4 2 8 0\n", {{4, 2, Q(16)}, {3, 2, Q(19)}, {8, 0, L}}},
+    {"SlopeStartsFacingEachOtherStayClosed", "10 3 dungeon\n4 0 0 2\n5 0 9 2\n",
+     {{4, 0, Q(13) | kCapRight}, {5, 0, Q(14) | kCapLeft}}},
+    {"APassageBetweenSlopeStartsJoinsThem", "10 3 dungeon\n4 0 0 2\n5 0 9 2\n4 0 5 0\n",
+     {{4, 0, Q(13)}, {5, 0, Q(14)}}},
+    {"PassageEndsThatTouchStayApart", "8 1 dungeon\n0 0 3 0\n4 0 7 0\n", {{3, 0, L}, {4, 0, R}}},
     {"SlopesMeetAtOnePoint", "9 3 dungeon\n0 0 4 2\n8 0 4 2\n", {{4, 2, L | R}, {3, 2, Q(19)}, {5, 2, Q(16)}}},
     {"SlopeCrossesAStraight", "6 3 dungeon\n0 0 4 2\n0 1 5 1\n",
      {{0, 1, Q(18) | R}, {1, 1, Q(19) | L}, {2, 1, Q(14) | R}, {3, 1, Q(15) | L | R}, {5, 1, L}}},
@@ -342,6 +347,20 @@ const WalkCase kWalkCases[] = {
     {"InARoomUpGoesUp", "10 12 dungeon\nroom 1 1 5 5\n", 3, 3, WalkKey::Up, {3, 2}},
 };
 
+// After a step sideways, Up and Down take a slope leaving on their side before a passage up or down, so
+// that every way out of a crossing with a slope is some key's; of two slopes, the one going on sideways.
+TEST(DungeonTest, AfterAStepSidewaysDownTakesTheSlope) {
+  const Grid cross = Compile("10 12 dungeon\n0 4 9 4\n2 0 2 11\n2 4 8 7\n");
+  ASSERT_EQ(cross.status, gridwright::kOk) << cross.message;
+  EXPECT_EQ(Step(cross, 2, 4, WalkKey::Down, kRight), std::make_pair(3, 5));
+  EXPECT_EQ(Step(cross, 2, 4, WalkKey::Down, kDown), std::make_pair(2, 5));
+  EXPECT_EQ(Step(cross, 2, 4, WalkKey::Right, kRight), std::make_pair(3, 4));
+  const Grid fork = Compile("12 6 dungeon\n5 0 1 2\n5 0 9 2\n");
+  ASSERT_EQ(fork.status, gridwright::kOk) << fork.message;
+  EXPECT_EQ(Step(fork, 5, 0, WalkKey::Down, kLeft), std::make_pair(4, 1));
+  EXPECT_EQ(Step(fork, 5, 0, WalkKey::Down, kRight), std::make_pair(6, 1));
+}
+
 class WalkCaseTest : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkCaseTest, KeyTakesTheNearestOpenWay) {
@@ -446,6 +465,76 @@ TEST(DungeonTest, EveryCodeHasAPicture) {
     EXPECT_NE(picture(code), rock) << "code " << code << " is drawn as rock";
   }
   EXPECT_GT(distinct, 60);
+}
+
+// The cells that the pictures join to (x, y): those reached through ways open on both sides.
+std::vector<bool> Joined(const Grid& grid, unsigned x, unsigned y) {
+  const auto at = [&grid](std::uint32_t cx, std::uint32_t cy) { return TileFeatures(grid.Code(cx, cy)); };
+  std::vector<bool> seen(size_t(grid.width) * grid.height, false);
+  std::vector<std::pair<unsigned, unsigned>> queue{{x, y}};
+  seen[size_t(y) * grid.width + x] = true;
+  for (size_t next = 0; next < queue.size(); ++next) {
+    const auto [cx, cy] = queue[next];
+    const std::uint8_t open = OpenWays(cx, cy, grid.width, grid.height, at);
+    for (std::uint8_t port = 1; port != 0; port = std::uint8_t(port << 1)) {
+      if (!(open & port)) continue;
+      const unsigned nx = cx + PortDx(port), ny = cy + PortDy(port);
+      if (!seen[size_t(ny) * grid.width + nx]) seen[size_t(ny) * grid.width + nx] = true, queue.push_back({nx, ny});
+    }
+  }
+  return seen;
+}
+
+// The cells that key presses alone reach from (x, y), the walker remembering the way of its last step.
+std::vector<bool> Walked(const Grid& grid, unsigned x, unsigned y) {
+  const auto at = [&grid](std::uint32_t cx, std::uint32_t cy) { return TileFeatures(grid.Code(cx, cy)); };
+  const size_t cells = size_t(grid.width) * grid.height;
+  std::vector<bool> reached(cells, false), states(cells * 256, false);
+  struct State {
+    unsigned x, y;
+    std::uint8_t last;
+  };
+  std::vector<State> queue{{x, y, 0}};
+  reached[size_t(y) * grid.width + x] = true;
+  for (size_t next = 0; next < queue.size(); ++next) {
+    const State s = queue[next];
+    for (WalkKey key : kWalkKeys) {
+      const std::uint8_t way = StepWay(s.x, s.y, grid.width, grid.height, key, s.last, at);
+      if (way == 0) continue;
+      const State to{s.x + PortDx(way), s.y + PortDy(way), way};
+      const size_t index = size_t(to.y) * grid.width + to.x;
+      if (states[index * 256 + way]) continue;
+      states[index * 256 + way] = true;
+      reached[index] = true;
+      queue.push_back(to);
+    }
+  }
+  return reached;
+}
+
+// From every cell of random dense dungeons, the move keys reach every cell that the pictures join to it,
+// and no other.
+TEST(DungeonTest, KeysReachEveryCellThePicturesJoin) {
+  std::mt19937 random(25);
+  int standing = 0;
+  for (int round = 0; round < 300; ++round) {
+    const unsigned width = 4 + random() % 24, height = 3 + random() % 14;
+    const std::string first = std::to_string(width) + " " + std::to_string(height) + " dungeon";
+    const std::string text = Join(first, RandomLines(random, width, height, 10 + int(random() % 40)));
+    const Grid grid = Compile(text);
+    ASSERT_EQ(grid.status, gridwright::kOk) << grid.message;
+    for (unsigned y = 0; y < height; ++y)
+      for (unsigned x = 0; x < width; ++x) {
+        if (!Standable(TileFeatures(grid.Code(x, y)))) continue;
+        ++standing;
+        const std::vector<bool> walked = Walked(grid, x, y), joined = Joined(grid, x, y);
+        const auto missed = std::mismatch(walked.begin(), walked.end(), joined.begin()).first - walked.begin();
+        ASSERT_EQ(walked, joined) << text << "from (" << x << ", " << y << ") " << PieceOf(grid.Code(x, y)).name
+                                  << ", first missed (" << missed % width << ", " << missed / width << ") "
+                                  << PieceOf(grid.Code(unsigned(missed % width), unsigned(missed / width))).name;
+      }
+  }
+  EXPECT_GT(standing, 10000);
 }
 
 }  // namespace

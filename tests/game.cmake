@@ -1,5 +1,6 @@
 # tests/game.cmake -- the game's suites on the recording engine: run, configuration, map, drawing, objects
-foreach(suite gcore config gmap gmapcompile gmapobjects gmaploop gfilewatch maprender gobject playerinput explorer makerview viewstate)
+foreach(suite gcore config gmap gmapcompile gmapobjects gmaploop gfilewatch maprender gobject playerinput explorer makerview viewstate
+              sound)
   delvora_test(${suite}_test SOURCES ${suite}_test.cpp LIBS delvora_game_testing)
 endforeach()
 target_link_libraries(gmapcompile_test PRIVATE gridwright_testing)

@@ -25,6 +25,7 @@ case "$name" in
   mappreview) work_args=("$work/elsewhere/in.grid" "$work/elsewhere/out.png") ;;
   atlaspaint) work_args=("$work/elsewhere/out.png") ;;
   fontbake) work_args=(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/elsewhere/out.fnt") ;;
+  soundbake) work_args=("$work/elsewhere") ;;
   *) work_args=() ;;
 esac
 printf '3 1\n0 0 2 0\n' >"$work/elsewhere/in.txt"

@@ -2,7 +2,7 @@
 delvora_test(layout_test SOURCES layout_test.cpp LIBS delvora_platform)
 
 # Each program answers --help and --version on standard output and does nothing else.
-foreach(program delvora gridwright mappreview atlaspaint fontbake)
+foreach(program delvora gridwright mappreview atlaspaint fontbake soundbake)
   add_test(NAME ${program}_help_and_version
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/help_and_version.sh ${program} $<TARGET_FILE:${program}>)
   set_tests_properties(${program}_help_and_version PROPERTIES LABELS program)

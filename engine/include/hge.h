@@ -18,6 +18,8 @@
 typedef std::uint32_t HTEXTURE;
 // A render target; 0 is the screen, the only target there is.
 typedef std::uint32_t HTARGET;
+// A loaded sound; 0 is no sound.
+typedef std::uint32_t HEFFECT;
 
 // Blend mode bits of a quad. The system draws everything with BLEND_DEFAULT (2): the texture's colour
 // multiplied by the vertex colour, alpha blending. There is no depth buffer: z is stored but never
@@ -224,6 +226,20 @@ class HGE {
   // The texture's size in pixels; 0 for an unknown texture. Both sizes are the image's own size.
   virtual int Texture_GetWidth(HTEXTURE tex, bool original = false) = 0;
   virtual int Texture_GetHeight(HTEXTURE tex, bool original = false) = 0;
+
+  // Opens the audio device after System_Initiate, once: true while one is open. False, with the reason
+  // in System_GetErrorMessage, when there is none (no sound card or server, the offscreen mode): effects
+  // then load as 0 and nothing plays, and nothing else changes. System_Shutdown closes it.
+  virtual bool Effect_OpenDevice() = 0;
+  // Loads a sound from a WAV file (or, for a size other than 0, from that many bytes of one in memory),
+  // converted once to what the device plays. 0 without a device, or for a file that cannot be read or
+  // is no WAV, with the reason in System_GetErrorMessage.
+  virtual HEFFECT Effect_Load(const char* filename, std::uint32_t size = 0) = 0;
+  // Starts the sound at volume 0 (silent) to 100 (as loaded), mixed over whatever plays already, and
+  // returns at once. Unknown handles and handle 0 play nothing.
+  virtual void Effect_PlayEx(HEFFECT effect, int volume = 100) = 0;
+  // Stops the sound where it plays and frees it; unknown handles are ignored.
+  virtual void Effect_Free(HEFFECT effect) = 0;
 
  protected:
   ~HGE() = default;  // only Release destroys the engine

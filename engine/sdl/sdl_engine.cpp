@@ -220,6 +220,7 @@ void SdlEngine::CloseDisplay() {
 }
 
 void SdlEngine::System_Shutdown() {
+  audio.Close();
   CloseDisplay();
   FreeAllResources();
 }
@@ -395,6 +396,35 @@ int SdlEngine::Texture_GetHeight(HTEXTURE tex, bool) {
   auto it = textures.find(tex);
   return it == textures.end() ? 0 : it->second.height;
 }
+
+// --- Sound ---
+
+// The offscreen mode draws for tests and previews, which play no sound.
+bool SdlEngine::Effect_OpenDevice() {
+  if (!renderer || offscreen) {
+    errorMessage = renderer ? "no sound in the offscreen mode" : "Effect_OpenDevice: the engine is not initiated";
+    return false;
+  }
+  return audio.Open(errorMessage);
+}
+
+HEFFECT SdlEngine::Effect_Load(const char* filename, std::uint32_t size) {
+  if (!audio.IsOpen() || !filename) {
+    errorMessage = audio.IsOpen() ? "Effect_Load: no sound given" : "no audio device is open";
+    return 0;
+  }
+  if (size != 0) return audio.Load(filename, size, errorMessage);
+  std::string bytes;
+  if (!ReadFile(filename, bytes)) {
+    errorMessage = std::string("cannot read ") + filename;
+    return 0;
+  }
+  return audio.Load(bytes.data(), bytes.size(), errorMessage);
+}
+
+void SdlEngine::Effect_PlayEx(HEFFECT effect, int volume) { audio.Play(effect, volume); }
+
+void SdlEngine::Effect_Free(HEFFECT effect) { audio.Free(effect); }
 
 }  // namespace delvora
 

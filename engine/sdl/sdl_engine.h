@@ -12,6 +12,7 @@
 #include "key_table.h"
 #include "layout.h"
 #include "quad_batch.h"
+#include "sdl_audio.h"
 
 namespace delvora {
 
@@ -49,7 +50,10 @@ class SdlEngine final : public EngineBase {
   void Texture_Free(HTEXTURE tex) override;
   int Texture_GetWidth(HTEXTURE tex, bool original = false) override;
   int Texture_GetHeight(HTEXTURE tex, bool original = false) override;
-
+  bool Effect_OpenDevice() override;
+  HEFFECT Effect_Load(const char* filename, std::uint32_t size = 0) override;
+  void Effect_PlayEx(HEFFECT effect, int volume = 100) override;
+  void Effect_Free(HEFFECT effect) override;
 
   // The offscreen surface, or null when drawing to a window or not initiated.
   SDL_Surface* OffscreenSurface() const { return surface; }
@@ -134,6 +138,7 @@ class SdlEngine final : public EngineBase {
   Uint64 fpsTick = 0;
   int framesThisSecond = 0;
   FILE* log = nullptr;
+  SdlAudio audio;
 };
 
 // The place and size of the desktop on a display, as a full-screen window covers it; false when SDL

@@ -104,6 +104,12 @@ void RecordingEngine::FailInitiate(const std::string& message) {
   initiateFailure = message;
 }
 
+void RecordingEngine::FailSoundDevice(const std::string& message) { soundDeviceFailure = message; }
+
+void RecordingEngine::FailEffect(const std::string& name, const std::string& message) {
+  effectFailures[NormalizePath(name)] = message;
+}
+
 void RecordingEngine::ScriptFrames(std::vector<ScriptedFrame> frames) { script = std::move(frames); }
 void RecordingEngine::SetDefaultFrame(const ScriptedFrame& frame) { defaultFrame = frame; }
 void RecordingEngine::SetFrameBudget(int frames) { frameBudget = frames; }
@@ -132,6 +138,7 @@ void RecordingEngine::ClearRecords() {
   states_.clear();
   logLines.clear();
   quads.clear();
+  sounds.clear();
 }
 
 void RecordingEngine::Reset() {
@@ -159,6 +166,7 @@ bool RecordingEngine::System_Initiate() {
 void RecordingEngine::System_Shutdown() {
   events.push_back("Shutdown");
   initiated = false;
+  soundDevice = false;
 }
 
 // --- Frame loop ---
@@ -299,6 +307,45 @@ int RecordingEngine::Texture_GetWidth(HTEXTURE tex, bool) {
 int RecordingEngine::Texture_GetHeight(HTEXTURE tex, bool) {
   auto it = textures.find(tex);
   return it == textures.end() ? 0 : it->second.height;
+}
+
+// --- Sound ---
+
+bool RecordingEngine::Effect_OpenDevice() {
+  events.push_back("Effect_OpenDevice");
+  if (!initiated || soundDeviceFailure) {
+    errorMessage = initiated ? *soundDeviceFailure : "Effect_OpenDevice: engine not initiated";
+    return false;
+  }
+  soundDevice = true;
+  return true;
+}
+
+HEFFECT RecordingEngine::Effect_Load(const char* filename, std::uint32_t size) {
+  const std::string name = !filename ? "" : size != 0 ? "<" + std::to_string(size) + " bytes>" : filename;
+  events.push_back("Effect_Load " + name);
+  if (!soundDevice || !filename) {
+    errorMessage = "no audio device is open";
+    return 0;
+  }
+  if (auto it = effectFailures.find(NormalizePath(name)); it != effectFailures.end()) {
+    errorMessage = it->second;
+    return 0;
+  }
+  effects[nextEffect] = name;
+  return nextEffect++;
+}
+
+void RecordingEngine::Effect_PlayEx(HEFFECT effect, int volume) {
+  auto it = effects.find(effect);
+  if (it == effects.end() || volume <= 0) return;
+  events.push_back("Effect_Play " + it->second + " " + std::to_string(volume));
+  sounds.push_back(RecordedSound{it->second, volume, currentFrame});
+}
+
+void RecordingEngine::Effect_Free(HEFFECT effect) {
+  events.push_back("Effect_Free " + std::to_string(effect));
+  effects.erase(effect);
 }
 
 // --- Files, INI, log, states ---

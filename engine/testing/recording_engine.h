@@ -49,6 +49,14 @@ struct RecordedQuad {
   std::size_t eventIndex = 0;  // the number of events recorded before it: where it falls among them
 };
 
+// A sound as Effect_PlayEx started it.
+struct RecordedSound {
+  std::string name;  // the file name it was loaded from, as given
+  int volume = 0;
+  int frame = -1;  // the System_Start frame it started in, -1 outside System_Start
+  bool operator==(const RecordedSound&) const = default;
+};
+
 // A state as set, in order: name as in code ("HGE_TITLE") and value as text ("true", "800", "set"
 // or "null" for callbacks, strings as given).
 struct RecordedState {
@@ -81,6 +89,11 @@ class RecordingEngine final : public EngineBase {
   // System_Snapshot fails from now on with this message (by default it succeeds and returns the name
   // as given, writing nothing).
   void FailSnapshot(const std::string& message);
+  // Effect_OpenDevice fails from now on with this message, as on a machine without sound.
+  void FailSoundDevice(const std::string& message);
+  // Effect_Load of this file name fails with this message. Any other name loads (whether or not such a
+  // file exists), once the device is open.
+  void FailEffect(const std::string& name, const std::string& message);
   // The frames System_Start runs, in order; frames past these use DefaultFrame (no keys held).
   void ScriptFrames(std::vector<ScriptedFrame> frames);
   void SetDefaultFrame(const ScriptedFrame& frame);
@@ -99,13 +112,18 @@ class RecordingEngine final : public EngineBase {
   // Game", "Initiate", "Start", "FrameFunc", "RenderFunc", "BeginScene", "EndScene", "Shutdown",
   // "Texture_Load data\tiles.png" (the name as given), "Texture_Free 1", "Resource_Load name",
   // "Resource_Free", "Ini_GetInt system ScreenWidth", "Ini_GetString data MapTexture",
-  // "Timer_GetDelta", "Timer_GetFPS", "System_Snapshot name", "Log <line>". Quads are recorded apart
+  // "Timer_GetDelta", "Timer_GetFPS", "System_Snapshot name", "Log <line>", "Effect_OpenDevice",
+  // "Effect_Load name", "Effect_Play name volume", "Effect_Free 1". Quads are recorded apart
   // (Quads). File_Open is not recorded: the game calls it from its loading thread.
   const std::vector<std::string>& Events() const { return events; }
   const std::vector<RecordedState>& States() const { return states_; }
   // Each System_Log line, formatted, without its line end; recorded whether or not a log file is set.
   const std::vector<std::string>& LogLines() const { return logLines; }
   const std::vector<RecordedQuad>& Quads() const { return quads; }
+  // Each sound Effect_PlayEx started, in order (never one of volume 0 or an unknown handle).
+  const std::vector<RecordedSound>& Sounds() const { return sounds; }
+  // Sounds loaded and not freed.
+  std::size_t LiveEffects() const { return effects.size(); }
   // Frames System_Start ran (the frame callback was called) over all its calls.
   int FramesRun() const { return framesRun; }
   // Whether the last System_Start ended because the frame budget was spent.
@@ -151,6 +169,10 @@ class RecordingEngine final : public EngineBase {
   void Texture_Free(HTEXTURE tex) override;
   int Texture_GetWidth(HTEXTURE tex, bool original = false) override;
   int Texture_GetHeight(HTEXTURE tex, bool original = false) override;
+  bool Effect_OpenDevice() override;
+  HEFFECT Effect_Load(const char* filename, std::uint32_t size = 0) override;
+  void Effect_PlayEx(HEFFECT effect, int volume = 100) override;
+  void Effect_Free(HEFFECT effect) override;
 
   // The engine of this process when it is the recording engine, else null.
   static RecordingEngine* Current();
@@ -189,6 +211,8 @@ class RecordingEngine final : public EngineBase {
   int frameBudget = 100;
   bool recordQuads = true;
   int maxTextureSize = 16384;
+  std::optional<std::string> soundDeviceFailure;
+  std::map<std::string, std::string> effectFailures;
 
   // Current frame
   std::array<bool, 256> keys{};
@@ -207,6 +231,10 @@ class RecordingEngine final : public EngineBase {
   bool initiated = false;
   std::map<HTEXTURE, Size> textures;
   HTEXTURE nextTexture = 1;
+  bool soundDevice = false;
+  std::map<HEFFECT, std::string> effects;  // the name each was loaded from
+  HEFFECT nextEffect = 1;
+  std::vector<RecordedSound> sounds;
 };
 
 // Holds one reference to the recording engine for a test's lifetime, so the test can script it

@@ -1,10 +1,12 @@
 // gconfig.cpp -- reading game.cfg: screen mode, map files and the control bindings
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
 #include "gcore.h"
 #include "gexception.h"
 #include "gkeynames.h"
+#include "gsound.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ constexpr ControlDefault kControlDefaults[] = {
     {GCore::ScreenLeft, "ScreenLeft", Binding(HGEK_HOME, 0, HGEK_PGUP, HGEK_SHIFT)},
     {GCore::ScreenRight, "ScreenRight", Binding(HGEK_END, 0, HGEK_PGDN, HGEK_SHIFT)},
     {GCore::Explore, "Explore", HGEK_ENTER},
+    {GCore::Mute, "Mute", HGEK_A + ('M' - 'A')},
 };
 
 int DigitValue(char c) {
@@ -94,6 +97,15 @@ void GCore::LoadConfig() {
   for (const ControlDefault& entry : kControlDefaults) {
     controls[entry.control] = ReadControl(entry.key, entry.binding);
   }
+  volume = ReadVolume();
+}
+
+// A volume outside 0 to 100 is taken as the nearest end of it, and said so.
+int GCore::ReadVolume() {
+  const int read = hge->Ini_GetInt("sound", "Volume", GSound::defaultVolume);
+  const int kept = std::clamp(read, 0, 100);
+  if (kept != read) hge->System_Log("game.cfg: [sound] Volume=%d is outside 0 to 100; %d is used", read, kept);
+  return kept;
 }
 
 // A value that starts as a number is read as one, as it always was ("1" is the number 1, not the

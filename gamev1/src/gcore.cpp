@@ -9,6 +9,7 @@
 #include "gmap.h"
 #include "gmakerview.h"
 #include "gmaploop.h"
+#include "gsound.h"
 #include "gviewmemory.h"
 #include "hgefont.h"
 
@@ -40,6 +41,7 @@ GCore::GCore() {
   mapLoop = std::make_unique<GMapLoop>(hge);
   makerView = std::make_unique<GMakerView>(hge, *mapLoop);
   explorer = std::make_unique<GExplorer>(hge);
+  sound = std::make_unique<GSound>(hge);
   viewMemory = std::make_unique<GViewMemory>(hge);
 }
 
@@ -99,6 +101,7 @@ void GCore::LoadResources() {
   leftWhileLoading = !mapLoop->Finish(*map, [this] { return LoadFont(); }, [this] { return IsActive(GameQuit); });
   viewMemory->ShowView(*makerView, *map, &centerX, &centerY);
   LoadFont();
+  sound->Load(volume);
   artWatch = std::make_unique<GArtWatch>(hge, "data\\" + mapTexture, "data\\font1.fnt");
 }
 
@@ -110,6 +113,7 @@ hgeFont* GCore::LoadFont() {
 void GCore::FreeResources() {
   mapLoop->Stop();
   artWatch.reset();
+  if (sound) sound->Free();
   if (hge) makerView = std::make_unique<GMakerView>(hge, *mapLoop);
   delete font;
   font = nullptr;
@@ -147,6 +151,7 @@ bool GCore::Update() {
   const GExplorer::Controls walk{IsActive(Explore), IsActive(MoveLeft), IsActive(MoveRight),
                                  IsActive(MoveUp),   IsActive(MoveDown), IsActive(MoveFast)};
   if (!map || !explorer->Update(*map, walk, dt, &centerX, &centerY)) Scroll(dt);
+  PlaySounds();
   MoveByScreens();
   playerInput.Update(hge, CellPixels(), &centerX, &centerY);
   if (map) ReloadMap(dt);
@@ -185,6 +190,13 @@ void GCore::ReloadMap(float dt) {
   if (mapLoop->ReloadsDone() == reloads || !mapLoop->Error().empty()) return;
   explorer->MapReplaced(*map, &centerX, &centerY);
   viewMemory->ShowView(*makerView, *map, &centerX, &centerY);
+}
+
+void GCore::PlaySounds() {
+  const bool mute = IsActive(Mute);
+  if (mute && !muteHeld) sound->ToggleMute();
+  muteHeld = mute;
+  sound->PlayFrame(explorer->Cues());
 }
 
 // A screen move acts in the frame its control turns active, so holding the key moves once. The

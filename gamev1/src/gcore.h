@@ -11,6 +11,7 @@
 #include "hge.h"
 
 class GExplorer;
+class GSound;
 class GMap;
 class GMapLoop;
 class GMakerView;
@@ -37,6 +38,8 @@ class GCore {
     ScreenRight = 10,
     // Puts the explorer on the map, and takes it off again.
     Explore = 11,
+    // Turns the sounds off, and on again.
+    Mute = 23,
   };
 
   // --- gcore.cpp: life, run sequence, resources, key matching, frame update and drawing
@@ -70,6 +73,8 @@ class GCore {
   // The tile texture's file name under "data\" and the grid file's name.
   std::string mapTexture;
   std::string mapGrid;
+  // The sounds' volume, 0 (none) to 100.
+  int volume = 70;
 
  private:
   friend struct GCoreTestAccess;
@@ -78,6 +83,7 @@ class GCore {
 
   void LoadConfig();
   std::int32_t ReadControl(const char* name, std::int32_t defaultBinding);
+  int ReadVolume();
 
   // --- gcore.cpp
 
@@ -94,6 +100,8 @@ class GCore {
   void Scroll(float dt);
   void MoveByScreens();
   void ReloadMap(float dt);
+  // Plays the sounds of what the explorer did in this frame; the Mute control turns them off and on.
+  void PlaySounds();
   void Draw();
   // A cell's size on screen in pixels: 64 unless zoomed.
   float CellPixels() const;
@@ -112,6 +120,8 @@ class GCore {
   unsigned screenMovesHeld = 0;
   std::unique_ptr<GMapLoop> mapLoop;
   std::unique_ptr<GExplorer> explorer;
+  std::unique_ptr<GSound> sound;
+  bool muteHeld = false;
   std::unique_ptr<GMakerView> makerView;
   std::unique_ptr<GArtWatch> artWatch;
   // The view of a map named on the command line, kept between runs.

@@ -86,6 +86,7 @@ void FeatureRows::DrawDiagonal(const gridwright::Segment& s, std::uint32_t y, st
     for (const gridwright::StepCell& cell : step.cells)
       if (cell.dy == dy) row[anchorX + cell.dx] |= std::uint16_t(QuarterBit(cell.code));
   }
+  if (d == 0) row[s.lastX] |= step.sx > 0 ? kFreeLeft : kFreeRight;
   if (d == steps) row[s.nextX] |= std::uint16_t(step.sx > 0 ? kArmLeft : kArmRight);
 }
 
@@ -102,8 +103,11 @@ std::uint32_t CellFeatures(const std::uint16_t* up, const std::uint16_t* row, co
   if (Has(r, kArmLeft) || roomAlso(r)) f |= kArmRight;
   if (Has(u, kArmDown) || roomAlso(u)) f |= kArmUp;
   if (Has(d, kArmUp) || roomAlso(d)) f |= kArmDown;
-  if (Has(c, kOpenLeft) && !(f & kArmLeft) && !Has(l, kOpenRight)) f |= kCapLeft;
-  if (Has(c, kOpenRight) && !(f & kArmRight) && !Has(r, kOpenLeft)) f |= kCapRight;
+  // Without an arm, a slope's level side opens only onto the next step of a slope; a slope's first point
+  // is a free end, so two slope starts facing each other stay closed unless something passes between.
+  const bool leftFree = Has(c, kFreeLeft) || Has(l, kFreeRight), rightFree = Has(c, kFreeRight) || Has(r, kFreeLeft);
+  if (Has(c, kOpenLeft) && !(f & kArmLeft) && (leftFree || !Has(l, kOpenRight))) f |= kCapLeft;
+  if (Has(c, kOpenRight) && !(f & kArmRight) && (rightFree || !Has(r, kOpenLeft))) f |= kCapRight;
   if (room) {
     const std::uint16_t ul = x > 0 ? up[x - 1] : 0, ur = x + 1 < width ? up[x + 1] : 0;
     const std::uint16_t dl = x > 0 ? down[x - 1] : 0, dr = x + 1 < width ? down[x + 1] : 0;

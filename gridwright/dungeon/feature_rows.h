@@ -15,6 +15,10 @@ namespace dungeon {
 // (Feature bits), the slopes' quarters (Feature bits) and kRoomCell for a cell inside a room. Since it
 // is a set, the order of the lines does not matter.
 constexpr std::uint16_t kRoomCell = 1u << 12;
+// The first point of a slope, whose level side (left for a slope drawn rightwards, right for one drawn
+// leftwards) is a free end: it opens only onto an arm, never onto another slope's quarter.
+constexpr std::uint16_t kFreeLeft = 1u << 13;
+constexpr std::uint16_t kFreeRight = 1u << 14;
 
 // Draws the rows of a dungeon one after another, from the top, holding only the segments and rooms
 // that cross the current row.
@@ -49,7 +53,8 @@ std::uint32_t CellFeatures(const std::uint16_t* up, const std::uint16_t* row, co
 
 // The tile codes of a row from its raw features and those of the rows above and below (rows of zeros
 // beyond the grid): a side is open where an arm on either side of it, or two room cells, meet; a slope
-// quarter's side is closed where nothing meets it; a room cell has floor towards each corner whose
+// quarter's side is open where an arm meets it or where the next step of a slope goes on, and closed
+// elsewhere (so two slope starts facing each other stay closed); a room cell has floor towards each corner whose
 // three other cells are room too.
 void CodeRow(const std::uint16_t* up, const std::uint16_t* row, const std::uint16_t* down, std::uint32_t width,
              std::uint8_t* codes, CodeCache& cache);

@@ -19,10 +19,15 @@ constexpr KeyWays kKeyWays[] = {
 constexpr std::uint8_t kRising = kUpRight | kDownLeft;
 constexpr std::uint8_t kFalling = kUpLeft | kDownRight;
 
-// One of two open diagonals: the one of the step before, else the one on its line (a passage going on
-// through a crossing), else the first.
+constexpr std::uint8_t kRightwards = kRight | kUpRight | kDownRight;
+constexpr std::uint8_t kLeftwards = kLeft | kUpLeft | kDownLeft;
+
+// One of two open diagonals: the one of the step before, else the one going on the same way sideways,
+// else the one on its line (a passage going on through a crossing), else the first.
 std::uint8_t PickDiagonal(std::uint8_t open, std::uint8_t lastPort) {
   if (open & lastPort) return lastPort;
+  const std::uint8_t sideways = (lastPort & kRightwards) ? kRightwards : (lastPort & kLeftwards) ? kLeftwards : 0;
+  if (const std::uint8_t ahead = open & sideways) return std::uint8_t(ahead & -ahead);
   const std::uint8_t line = (lastPort & kRising) ? kRising : (lastPort & kFalling) ? kFalling : 0;
   if (open & line) return std::uint8_t(open & line);
   return std::uint8_t(open & -open);
@@ -50,20 +55,45 @@ std::uint32_t TileFeatures(std::uint32_t tile) {
   return tile < 256 ? PieceOf(std::uint8_t(tile)).features : 0;
 }
 
-std::uint8_t WaysOut(std::uint32_t f) {
-  std::uint32_t ways = f & kArms;  // the arm bits are the side ports
-  if ((f & kOpenLeft) && !(f & kCapLeft)) ways |= kLeft;
-  if ((f & kOpenRight) && !(f & kCapRight)) ways |= kRight;
+namespace {
+
+// The corners a slope's passage leaves a cell by, and those its room floor reaches.
+std::uint8_t SlopeCorners(std::uint32_t f) {
+  std::uint8_t ways = 0;
   if (f & QuarterBit(13)) ways |= kDownLeft;
   if (f & QuarterBit(14)) ways |= kDownRight;
   if (f & QuarterBit(16)) ways |= kUpRight;
   if (f & QuarterBit(19)) ways |= kUpLeft;
+  return ways;
+}
+std::uint8_t FloorCorners(std::uint32_t f) {
   static_assert(kFloorUpLeft >> 10 == kUpLeft && kFloorDownRight >> 10 == kDownRight);
-  ways |= (f & kFloors) >> 10;
-  return std::uint8_t(ways);
+  return std::uint8_t((f & kFloors) >> 10);
+}
+
+constexpr std::uint8_t kSides = kLeft | kRight | kUp | kDown;
+
+}  // namespace
+
+std::uint8_t WaysOut(std::uint32_t f) {
+  std::uint32_t ways = f & kArms;  // the arm bits are the side ports
+  if ((f & kOpenLeft) && !(f & kCapLeft)) ways |= kLeft;
+  if ((f & kOpenRight) && !(f & kCapRight)) ways |= kRight;
+  return std::uint8_t(ways | SlopeCorners(f) | FloorCorners(f));
+}
+
+bool Connects(std::uint32_t from, std::uint8_t port, std::uint32_t to) {
+  const std::uint8_t back = Opposite(port);
+  if (port & kSides) return (WaysOut(from) & port) && (WaysOut(to) & back);
+  return ((SlopeCorners(from) & port) && (SlopeCorners(to) & back)) ||
+         ((FloorCorners(from) & port) && (FloorCorners(to) & back));
 }
 
 std::uint8_t KeyWay(std::uint32_t features, std::uint8_t open, WalkKey key, std::uint8_t lastPort) {
+  // After a step sideways, Up and Down take a slope leaving on their side before a passage up or down.
+  if ((key == WalkKey::Up || key == WalkKey::Down) && (lastPort & (kLeft | kRight)))
+    if (const std::uint8_t slopes = SlopeCorners(features) & open & kKeyWays[int(key)].diagonals)
+      return PickDiagonal(slopes, lastPort);
   if (const std::uint8_t way = Nearest(open, key, lastPort)) return way;
   if (features & kFloors) return 0;
   const WalkKey along = AlongSlope(WaysOut(features), key);

@@ -29,10 +29,9 @@ std::uint8_t WaysOut(std::uint32_t features);
 // their corner, included).
 inline bool Standable(std::uint32_t features) { return WaysOut(features) != 0 || (features & kDot); }
 
-// Whether a walker passes from a cell through port into the neighbour there: both open towards each other.
-inline bool Connects(std::uint32_t from, std::uint8_t port, std::uint32_t to) {
-  return (WaysOut(from) & port) && (WaysOut(to) & Opposite(port));
-}
+// Whether a walker passes from a cell through port into the neighbour there: both open towards each
+// other, and through a corner alike: a slope's corner into a slope's, a room's floor into a room's.
+bool Connects(std::uint32_t from, std::uint8_t port, std::uint32_t to);
 
 // The way out (one Port bit) that key takes from a cell with these features, whose ways that connect
 // to a neighbour on the map are `open`; 0 when it takes none. lastPort is the way of the step that
@@ -54,7 +53,7 @@ std::uint8_t OpenWays(std::uint32_t x, std::uint32_t y, std::uint32_t width, std
     if (!(out & port)) continue;
     const std::int64_t nx = std::int64_t(x) + PortDx(port), ny = std::int64_t(y) + PortDy(port);
     if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-    if (WaysOut(featuresAt(std::uint32_t(nx), std::uint32_t(ny))) & Opposite(port)) open |= port;
+    if (Connects(here, port, featuresAt(std::uint32_t(nx), std::uint32_t(ny)))) open |= port;
   }
   return open;
 }

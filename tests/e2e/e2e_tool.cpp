@@ -21,6 +21,8 @@
 //                                                            (the fog, and beyond the map) lies in
 //                                                            [min, max] percent
 //   e2e_tool png-header <width> <height> <out.png>           a PNG of a header alone that declares that size
+//   e2e_tool sound <out.raw> <sound.wav> <volume>             the sound, at that volume, is in what SDL's disk audio
+//                                                            driver wrote (16-bit mono samples)
 // Before Xlib, whose macros (Opposite among them) would rename what the piece table declares.
 #include "dungeon/atlas_slots.h"
 #include "dungeon/trailer_read.h"
@@ -497,6 +499,36 @@ int PngHeader(char** argv) {
                              std::string("\x08\x06\x00\x00\x00", 5);
   std::ofstream(argv[4], std::ios::binary) << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IEND", "");
   return 0;
+// The 16-bit samples of a file from byte `skip` on.
+std::vector<std::int16_t> ReadSamples(const char* path, std::size_t skip) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::int16_t> samples(bytes.size() > skip ? (bytes.size() - skip) / 2 : 0);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto low = static_cast<unsigned char>(bytes[skip + 2 * i]);
+    const auto high = static_cast<unsigned char>(bytes[skip + 2 * i + 1]);
+    samples[i] = static_cast<std::int16_t>(low | high << 8);
+  }
+  return samples;
+}
+
+// The sound's samples scaled by the volume, a stretch of them from its opening on, found in a row in the
+// output within one step of rounding.
+int Sound(char** argv) {
+  const std::vector<std::int16_t> out = ReadSamples(argv[2], 0);
+  std::vector<std::int16_t> sound = ReadSamples(argv[3], 44);  // after the WAV's header, as soundbake writes it
+  const int volume = std::atoi(argv[4]);
+  const std::size_t from = std::min<std::size_t>(sound.size(), 500), count = std::min<std::size_t>(sound.size() - from, 8000);
+  if (count < 1000) return std::fprintf(stderr, "%s is too short\n", argv[3]), 1;
+  std::vector<int> wanted(count);
+  for (std::size_t i = 0; i < count; ++i) wanted[i] = sound[from + i] * volume / 100;
+  for (std::size_t at = 0; at + count <= out.size(); ++at) {
+    std::size_t i = 0;
+    while (i < count && std::abs(out[at + i] - wanted[i]) <= 1) ++i;
+    if (i == count) return std::printf("the sound is in the output at sample %zu\n", at), 0;
+  }
+  std::fprintf(stderr, "the sound is not among the %zu samples of the output\n", out.size());
+  return 1;
 }
 
 struct Command {
@@ -519,6 +551,7 @@ constexpr Command kCommands[] = {
     {"dungeon", 1, Dungeon},
     {"fog", 3, Fog},
     {"png-header", 3, PngHeader},
+    {"sound", 3, Sound},
 };
 
 }  // namespace
@@ -527,7 +560,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|dungeon|fog|marks|whole|png-header ... (see the file's opening comment)\n",
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|dungeon|fog|marks|whole|png-header|sound ... (see the file's opening comment)\n",
                argv[0]);
   return 2;
 }

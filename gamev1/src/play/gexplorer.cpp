@@ -47,6 +47,7 @@ bool GExplorer::Update(GMap& map, const Controls& controls, float dt, float* cen
   // Alt+Enter switches to full screen and never toggles exploring, whatever Explore is bound to.
   const bool fullScreenChord = hge->Input_GetKeyState(HGEK_ALT) && hge->Input_GetKeyState(HGEK_ENTER);
   const bool explorePressed = controls.explore && !previous.explore && !fullScreenChord;
+  cues.clear();
   if (mode == Mode::Exploring) {
     for (const MoveKey& move : kMoveKeys) {
       if (controls.*move.held && !(previous.*move.held)) {
@@ -209,6 +210,7 @@ bool GExplorer::Step(GMap& map, GWalkKey key) {
   std::uint32_t tx = 0, ty = 0;
   if (port == 0 || !GNeighbour(map, x, y, port, &tx, &ty) || !OpenDoors(map, tx, ty)) {
     refused = key;
+    cues.push_back(GSound::Cue::Refused);
     return false;
   }
   fromX = x;
@@ -217,6 +219,7 @@ bool GExplorer::Step(GMap& map, GWalkKey key) {
   y = ty;
   lastPort = port;
   sliding = true;
+  cues.push_back(GSound::Cue::Step);
   Arrive(map);
   return true;
 }
@@ -248,6 +251,7 @@ bool GExplorer::OpenDoors(GMap& map, std::uint32_t tx, std::uint32_t ty) {
       hge->System_Log("Explorer opens the %s door at (%u, %u)", door->Text().c_str(), tx, ty);
     }
     GTakeObject(map, door);
+    cues.push_back(GSound::Cue::Door);
   }
   return true;
 }
@@ -276,11 +280,13 @@ void GExplorer::Arrive(GMap& map) {
         GTakeObject(map, object);
         ++treasureFound;
         hge->System_Log("Explorer finds treasure %d of %d at (%u, %u)", treasureFound, treasureTotal, x, y);
+        cues.push_back(GSound::Cue::Treasure);
         break;
       case ObjectKind::Key: {
         const std::string name = object->Text();
         GTakeObject(map, object);
         PickUpKey(name);
+        cues.push_back(GSound::Cue::Key);
         break;
       }
       case ObjectKind::Exit:
@@ -293,6 +299,7 @@ void GExplorer::Arrive(GMap& map) {
   if (!exit) return;
   hge->System_Log("Explorer reaches the exit at (%u, %u): %d of %d treasures, %d%% seen, %.1f s", x, y,
                   treasureFound, treasureTotal, fog.SeenPercent(), static_cast<double>(seconds));
+  cues.push_back(GSound::Cue::Exit);
   mode = Mode::AtExit;
   sliding = false;
 }

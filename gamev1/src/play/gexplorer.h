@@ -8,6 +8,7 @@
 
 #include "dungeon/objects.h"
 #include "gfog.h"
+#include "gsound.h"
 #include "gwalk.h"
 #include "hge.h"
 
@@ -64,6 +65,8 @@ class GExplorer {
   int TreasureTotal() const { return treasureTotal; }
   float Seconds() const { return seconds; }
   const GFog& SeenCells() const { return fog; }
+  // The sounds of what happened in the last Update, in order.
+  const std::vector<GSound::Cue>& Cues() const { return cues; }
   // The text shown while no walkable cell was found, empty otherwise.
   const std::string& Message() const { return message; }
 
@@ -126,6 +129,7 @@ class GExplorer {
 
   std::string message;
   float messageLeft = 0.0f;
+  std::vector<GSound::Cue> cues;
 
   // The line of figures as last formatted, and what it was formatted from; key names past its length
   // end in "...".
