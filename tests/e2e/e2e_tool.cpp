@@ -499,6 +499,8 @@ int PngHeader(char** argv) {
                              std::string("\x08\x06\x00\x00\x00", 5);
   std::ofstream(argv[4], std::ios::binary) << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IEND", "");
   return 0;
+}
+
 // The 16-bit samples of a file from byte `skip` on.
 std::vector<std::int16_t> ReadSamples(const char* path, std::size_t skip) {
   std::ifstream in(path, std::ios::binary);
