@@ -63,6 +63,7 @@ class SizeSeen final : public GridOutput {
   void Discard() override { output.Discard(); }
   std::string WriteError() const override { return output.WriteError(); }
   bool Stopped() const override { return output.Stopped(); }
+  void Coded(uint32_t rows, uint32_t height) override { output.Coded(rows, height); }
 
  private:
   GridOutput& output;

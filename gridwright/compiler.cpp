@@ -119,7 +119,16 @@ Status compileReporting(PieceReader& reader, const FirstPiece& first, GridOutput
 // any other output, to a memory file whose header and cells then go to the output (its trailer of
 // objects reaches the caller through options.extras).
 Status compileDungeonInto(PieceReader& reader, const FirstPiece& first, GridOutput& output, const char* inputName,
-                          std::string& message, uint64_t& errorLine, const Options& options) {
+                          std::string& message, uint64_t& errorLine, const Options& givenOptions) {
+  // The size is judged from the first line before anything else is read or drawn, as a classic
+  // description's is; a size the first line does not give is the compile's own error.
+  Description sized;
+  std::string unread;
+  if (readGridSize(first.text, first.length, givenOptions.maxCells, sized, unread) == kOk &&
+      !output.Accept(sized.gridWidth, sized.gridHeight, message))
+    return kSizeError;
+  Options options = givenOptions;
+  options.progress = &output;
   if (std::FILE* stream = output.Stream())
     return compileDungeon(reader, first.text, first.length, stream, inputName, output.Name(), options, message,
                           errorLine);

@@ -38,6 +38,9 @@ struct Options {
   bool allErrors = false;
   // Receives what a compile tells beyond its status and message, when given.
   CompileExtras* extras = nullptr;
+  // Told of the rows a dungeon's compile has coded (Coded) and asked between them whether to stop
+  // (Stopped), when given.
+  GridOutput* progress = nullptr;
 };
 
 // compileGrid of compiler.h under the given options.

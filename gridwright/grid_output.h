@@ -35,6 +35,9 @@ class GridOutput {
   virtual std::string WriteError() const = 0;
   // Asked between the description's lines and between rows: true ends the compile with kStopped.
   virtual bool Stopped() const { return false; }
+  // Told how many rows a compile that codes the whole grid before writing it (a dungeon's) has coded so
+  // far, of height; Rows then follows for all of them at once.
+  virtual void Coded(std::uint32_t rows, std::uint32_t height) { (void)rows, (void)height; }
   // The stream of a grid file, for a compile that writes one whole (a dungeon's); null for any other
   // output, which then gets the file's cells replayed from memory. Name is the file's, for messages.
   virtual std::FILE* Stream() { return nullptr; }

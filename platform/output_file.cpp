@@ -113,6 +113,8 @@ std::string Directory(const std::string& path) {
 
 constexpr std::size_t kRandomLetters = 8;
 constexpr std::size_t kLongestNamePart = 200;
+constexpr std::size_t kLongestProgramMark = 32;
+constexpr char kTemporarySuffix[] = ".tmp";
 
 // The start of every temporary name of path in its directory: ".NAME.", the name cut short when long.
 std::string TemporaryStem(const std::string& path) {
@@ -121,8 +123,16 @@ std::string TemporaryStem(const std::string& path) {
   return stem.append(1, '.');
 }
 
-// ".NAME.XXXXXXXX" beside path: hidden, random, and opened or linked only if it does not exist yet, so no
-// user's file is ever touched.
+// The writing program's name as it goes into a temporary name: letters, digits and '_' only.
+std::string ProgramMark() {
+  std::string mark;
+  for (const char* c = program_invocation_short_name; c && *c && mark.size() < kLongestProgramMark; ++c)
+    mark += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return mark.empty() ? std::string("delvora") : mark;
+}
+
+// ".NAME.PROGRAM-PID-XXXXXXXX.tmp" beside path: hidden, marked with the writer's name and process id, random,
+// and opened or linked only if it does not exist yet, so no user's file is ever touched.
 std::string TemporaryName(const std::string& path) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::atomic<unsigned> counter{0};
@@ -132,33 +142,52 @@ std::string TemporaryName(const std::string& path) {
                       static_cast<unsigned long long>(getpid()) << 32 ^ counter++;
     std::memcpy(random, &seed, sizeof random);
   }
-  std::string name = DirectoryPrefix(path) + TemporaryStem(path);
+  std::string name = DirectoryPrefix(path) + TemporaryStem(path) + ProgramMark() + '-' + std::to_string(getpid()) + '-';
   for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
-  return name;
+  return name + kTemporarySuffix;
 }
 
-// True when entry (a name in path's directory) is one of path's temporary names.
-bool IsTemporaryOf(const std::string& entry, const std::string& stem) {
-  if (entry.size() != stem.size() + kRandomLetters || entry.compare(0, stem.size(), stem) != 0) return false;
-  for (std::size_t i = stem.size(); i < entry.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
-  return true;
+// Reads a run of characters of one class from text at i; false when it is empty or longer than longest.
+template <typename Class>
+bool Span(const std::string& text, std::size_t& i, std::size_t longest, Class belongs) {
+  const std::size_t start = i;
+  while (i < text.size() && i - start <= longest && belongs(static_cast<unsigned char>(text[i]))) ++i;
+  return i > start && i - start <= longest;
 }
+
+}  // namespace
+
+bool IsTemporaryNameOf(const std::string& entry, const std::string& path) {
+  const std::string stem = TemporaryStem(path);
+  if (entry.compare(0, stem.size(), stem) != 0) return false;
+  const auto isMark = [](unsigned char c) { return std::isalnum(c) || c == '_'; };
+  const auto isDigit = [](unsigned char c) { return std::isdigit(c) != 0; };
+  const auto isLetter = [](unsigned char c) { return std::isalnum(c) != 0; };
+  std::size_t i = stem.size();
+  if (!Span(entry, i, kLongestProgramMark, isMark) || i >= entry.size() || entry[i++] != '-') return false;
+  if (i >= entry.size() || entry[i] == '0' || !Span(entry, i, 10, isDigit) || i >= entry.size() || entry[i++] != '-')
+    return false;
+  const std::size_t letters = i;
+  if (!Span(entry, i, kRandomLetters, isLetter) || i - letters != kRandomLetters) return false;
+  return entry.compare(i, std::string::npos, kTemporarySuffix) == 0;
+}
+
+namespace {
 
 // Every writer holds an advisory lock on its temporary file for as long as the file exists, so a temporary
-// file of path whose lock can be taken belongs to a writer that was killed: it is removed. A file held by a
-// writer still at work is left alone.
+// file of path whose lock can be taken belongs to a writer that was killed: it is removed. Only a file that
+// bears a writer's mark in its name and belongs to this user counts; a file held by a writer still at work
+// is left alone, and so is every other name, however close to a temporary's it looks.
 void RemoveStaleTemporaries(const std::string& path) {
   DIR* directory = opendir(Directory(path).c_str());
   if (!directory) return;
-  const std::string stem = TemporaryStem(path);
   const int at = dirfd(directory);
   while (const dirent* entry = readdir(directory)) {
-    if (!IsTemporaryOf(entry->d_name, stem)) continue;
+    if (!IsTemporaryNameOf(entry->d_name, path)) continue;
     const int fd = openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {}, named {};
-    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
         named.st_dev == opened.st_dev)
       unlinkat(at, entry->d_name, 0);

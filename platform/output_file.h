@@ -69,6 +69,10 @@ class OutputFile {
   std::string named;      // the temporary's name, when it has one
 };
 
+// True when entry, a name in path's directory, is one of the temporary names an OutputFile makes for path:
+// ".NAME.PROGRAM-PID-XXXXXXXX.tmp". Only such names are ever cleaned up as a killed writer's leftovers.
+bool IsTemporaryNameOf(const std::string& entry, const std::string& path);
+
 // Writes size bytes to path through an OutputFile. False with the reason in error.
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size, std::string& error);
 

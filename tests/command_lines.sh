@@ -69,6 +69,9 @@ row atlaspaint "-- --help" 0 "" "--help $given"
 row atlaspaint "--bogus atlas.png" 2 "ERROR: unknown option --bogus" "$given"
 row atlaspaint "atlas.png icon.png" 2 "ERROR: too many arguments: icon.png" "$given"
 row atlaspaint "" 2 "Usage: $bin/atlaspaint [--icon] <atlas or icon PNG (output)>" "$given"
+row atlaspaint "x.jpg" 1 'ERROR: cannot write x.jpg: the picture'"'"'s name must end in .png, not ".jpg"' "$given"
+row atlaspaint "--icon x.JPEG" 1 'ERROR: cannot write x.JPEG: the picture'"'"'s name must end in .png, not ".JPEG"' "$given"
+row atlaspaint "X.PNG" 0 "" "X.PNG $given"
 
 # fontbake: its numbers anywhere; two files.
 row fontbake "--size 12 face.ttf out.fnt" 0 "" "$given out.fnt out.png"

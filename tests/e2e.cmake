@@ -11,7 +11,8 @@ set_tests_properties(data.classic_uses_every_piece data.demo_is_a_dungeon PROPER
 foreach(case first-frame jump-to-corner jump-far-edge small-map-centred scroll escape close-button missing-texture
              map-grid map-description slow-writer watch-paths dungeon-grid dungeon-description
              grid-replaced loading-close loading-sigterm resize full-screen tiny-full-screen print-screen mouse-drag
-             explore broken-at-start zoom-whole-map tiles-replaced view-kept)
+             explore broken-at-start zoom-whole-map tiles-replaced view-kept
+             error-box-signal fifo-atlas image-bomb redirect)
   add_test(NAME e2e.${case}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run-case ${case} ${DELVORA_RUN_DIR} $<TARGET_FILE:e2e_tool>)
   # Each case has a virtual display of its own, so cases run side by side; each counts as two of the

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "gplayerinput.h"
@@ -42,6 +43,8 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 // A directory of this process's own, since CTest runs the cases of this suite side by side.
+using ::testing::HasSubstr;
+
 fs::path TempDirectory() {
   return fs::path(::testing::TempDir()) / ("delvora_engine_sdl_" + std::to_string(getpid()));
 }
@@ -381,6 +384,37 @@ TEST_F(OffscreenTest, TexturesFailToLoadCleanly) {
   Draw({MakeQuad(fromMemory, 0, 0, 2, 2), MakeQuad(white, 4, 0, 2, 2)});
   EXPECT_EQ(At(0, 0), kBlack);
   EXPECT_EQ(At(4, 0), kWhite);
+}
+
+// What is not a regular file is refused at once, never waited on, and a picture whose header declares
+// more than a texture can hold is refused before anything is decoded.
+TEST_F(OffscreenTest, PipesAndHugePicturesAreRefusedBeforeDecoding) {
+  const std::string pipe = TempPath("pipe.png").string();
+  ::unlink(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto pngHeader = [](std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t v : {width, height})
+      for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(v >> shift & 0xFF);
+    return bytes + std::string("\x08\x06\0\0\0", 5);
+  };
+  WriteText(TempPath("bomb.png"), pngHeader(46000, 46000));
+  const struct {
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {pipe, "it is not a regular file"},
+      {TempDirectory().string(), "it is not a regular file"},
+      {TempPath("bomb.png").string(), "46000 x 46000 texels; the most an image may have is "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hge->Texture_Load(c.file.c_str()), 0u) << c.file;
+    EXPECT_THAT(hge->System_GetErrorMessage(), HasSubstr(c.message)) << c.file;
+  }
+  const std::string bomb = pngHeader(16384, 16384);
+  EXPECT_EQ(hge->Texture_Load(bomb.data(), static_cast<std::uint32_t>(bomb.size())), 0u);
+  EXPECT_THAT(hge->System_GetErrorMessage(), HasSubstr("16384 x 16384 texels; the most an image may have is "));
+  ::unlink(pipe.c_str());
 }
 
 TEST_F(OffscreenTest, SavedFrameHoldsTheSamePixelsAndFailedSavesLeaveNoFile) {

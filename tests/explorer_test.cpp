@@ -165,6 +165,26 @@ TEST_F(RoomTest, StandingInARoomShowsAllOfIt) {
   EXPECT_FALSE(explorer.SeenCells().Seen(15, 3));
 }
 
+// A room far larger than one frame's share shows near the explorer at once and whole a few frames later.
+TEST(HugeRoomTest, ShowsOverFramesNearestFirst) {
+  const std::string text = "700 700 dungeon\nroom 0 0 699 699\n";
+  const gridwright::CompiledGrid grid = gridwright::compileInMemory(text.data(), text.size(), "hall.txt");
+  ASSERT_EQ(grid.message, "");
+  GMap map;
+  map.LoadTiles(grid.width, grid.height, grid.cells.data());
+  delvora::RecordingEngineRef engine;
+  GExplorer explorer(engine.get());
+  float cx = 0.5f, cy = 0.5f;
+  explorer.Update(map, {.explore = true}, 0.0f, &cx, &cy);
+  ASSERT_EQ(explorer.X(), 0u);
+  EXPECT_TRUE(explorer.SeenCells().Seen(100, 100));
+  EXPECT_FALSE(explorer.SeenCells().Seen(699, 699)) << "a whole room of 490,000 cells in one frame";
+  int frames = 1;
+  for (; frames < 100 && !explorer.SeenCells().Seen(699, 699); ++frames) explorer.Update(map, {}, 1.0f / 60, &cx, &cy);
+  EXPECT_TRUE(explorer.SeenCells().Seen(699, 699));
+  EXPECT_LE(frames, static_cast<int>((700 * 700) / GFog::roomCellsPerCall + 2));
+}
+
 // ---- The explorer on a map of its own ----------------------------------------------------------------
 
 class ExplorerTest : public ::testing::Test {
@@ -379,6 +399,12 @@ TEST_F(ExplorerTest, NoWalkableCellIsSaidAndCameraModeStays) {
   EXPECT_EQ(explorer.GetMode(), GExplorer::Mode::Camera);
   EXPECT_FALSE(explorer.Message().empty());
   for (int i = 0; i < 64 * 4; ++i) Frame();
+  EXPECT_TRUE(explorer.Message().empty());
+  // Said again, it goes with the map it was about: a reload that brings a passage clears it at once.
+  EXPECT_FALSE(Frame({.explore = true}));
+  ASSERT_FALSE(explorer.Message().empty());
+  Fill(map, {{21, 1, 20}});
+  explorer.MapReplaced(map, &centerX, &centerY);
   EXPECT_TRUE(explorer.Message().empty());
 }
 

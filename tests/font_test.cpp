@@ -241,6 +241,20 @@ TEST_F(FontTest, DestructorFreesGlyphsEveryTextureAndItsEngineReferences) {
             std::count(events.begin(), events.end(), "Release"));
 }
 
+// A picture named again is the texture already loaded from it: ten thousand Bitmap lines of one picture
+// load it once.
+TEST_F(FontTest, APictureNamedAgainIsLoadedOnce) {
+  engine->AddTexture("data\\a.png", 64, 64);
+  engine->AddTexture("data\\b.png", 32, 32);
+  std::string text = "[HGEFONT]\n";
+  for (int i = 0; i < 10000; ++i) text += i % 2 ? "Bitmap=a.png\nChar=41,0,0,8,8,0,0\n" : "Bitmap=b.png\n";
+  auto font = Load(text);
+  EXPECT_EQ(engine->LiveTextures(), 2u);
+  EXPECT_EQ(font->GetSprite('A')->GetQuad().v[1].tx, 8 / 64.0f);
+  const auto& events = engine->Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Texture_Load data\\a.png"), 1);
+}
+
 TEST_F(FontTest, MissingFileGivesAnEmptyFontAndALogLine) {
   auto font = std::make_unique<hgeFont>("data\\absent.fnt");
   EXPECT_THAT(GlyphCodes(*font), IsEmpty());

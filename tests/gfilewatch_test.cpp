@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "gfilewatch.h"
 
@@ -141,6 +143,28 @@ TEST_P(GFileWatchTest, OtherFilesOfTheFolderAreNotNews) {
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   const GFileWatch::Changes changes = watch.Take();
   EXPECT_FALSE(changes.written || changes.writing || changes.attributes);
+}
+
+// However many files are watched, one thread serves them all, and each still hears of its own file.
+TEST_P(GFileWatchTest, ManyWatchesShareOneThread) {
+  const auto threads = [] {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) count += entry.is_directory() ? 1 : 0;
+    return count;
+  };
+  std::vector<std::unique_ptr<GFileWatch>> watches;
+  watches.push_back(std::make_unique<GFileWatch>(map.string(), Queued()));
+  const std::size_t withOne = threads();
+  for (int i = 0; i < 100; ++i) {
+    Write(scratch / "maps" / ("level" + std::to_string(i) + ".txt"), "1 1\n");
+    watches.push_back(std::make_unique<GFileWatch>((scratch / "maps" / ("level" + std::to_string(i) + ".txt")).string(), Queued()));
+  }
+  EXPECT_EQ(threads(), withOne);
+  Write(scratch / "maps" / "level57.txt", "2 2\n");
+  EXPECT_TRUE(WaitFor(*watches[58], Whole).written);
+  EXPECT_FALSE(watches[57]->Take().written);
+  watches.clear();
+  EXPECT_LE(threads(), withOne);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GFileWatchTest, ::testing::Values(true, false),

@@ -103,6 +103,7 @@ TEST_F(GMapCompileTest, AGridTooLargeForTheMachineIsRefusedWithoutAllocating) {
   const std::string text = "A 16384 x 16384 map needs 2 GiB; this machine has 1 GiB";
   const long before = PeakKiB();
   EXPECT_EQ(Play("16384 16384\n0 0 16383 0\nthis is never read\n"), text);
+  EXPECT_EQ(Play("16384 16384 dungeon\nroom 0 0 16383 16383\nthis is never read\n"), text);
   engine->SetFile("data\\big.grid", GridBytes(16384, 16384, {1, 2, 3}));
   try {
     map.LoadGrid("data\\big.grid");
@@ -167,7 +168,8 @@ TEST_F(GMapCompileTest, ProgressFollowsTheRowsStored) {
   EXPECT_EQ(map.GetTile(2, 7), 6u);
 }
 
-// Stops the compile once it has stored a first block of rows, as a quit during a load does.
+// Stops the compile once it has stored a first block of rows, as a quit during a load does; or, with
+// stopAtCodedRow, once a dungeon's compile has coded that row, before any is stored.
 class StopAfterFirstRows final : public gridwright::GridOutput {
  public:
   StopAfterFirstRows(GMap& map, GLoadProgress& progress) : cells(map, &progress), progress(progress) {}
@@ -179,6 +181,11 @@ class StopAfterFirstRows final : public gridwright::GridOutput {
     progress.cancel = true;
     return cells.Rows(first, count, codes);
   }
+  void Coded(std::uint32_t rows, std::uint32_t height) override {
+    cells.Coded(rows, height);
+    rowsCoded = rows;
+    if (rows >= stopAtCodedRow) progress.cancel = true;
+  }
   bool End() override { return cells.End(); }
   void Discard() override {}
   std::string WriteError() const override { return cells.WriteError(); }
@@ -187,6 +194,8 @@ class StopAfterFirstRows final : public gridwright::GridOutput {
   GMapCells cells;
   GLoadProgress& progress;
   std::uint32_t rowsStored = 0;
+  std::uint32_t rowsCoded = 0;
+  std::uint32_t stopAtCodedRow = UINT32_MAX;
 };
 
 TEST_F(GMapCompileTest, ACancelledCompileStopsBetweenRows) {
@@ -203,6 +212,19 @@ TEST_F(GMapCompileTest, ACancelledCompileStopsBetweenRows) {
   EXPECT_EQ(GCompileFile(*file, "wide.txt", output).status, gridwright::kStopped);
   EXPECT_EQ(output.rowsStored, 256u);
   EXPECT_EQ(progress.percent, 6u);
+
+  // A dungeon's rows are coded before any is stored: the bar follows the coding, which stops between rows.
+  engine->SetFile("dungeon.txt", "64 1000 dungeon\nroom 0 0 63 999\n");
+  progress.cancel = false;
+  progress.percent = 0;
+  StopAfterFirstRows dungeon(map, progress);
+  dungeon.stopAtCodedRow = 500;
+  const std::unique_ptr<hgeFile> dungeonFile = GOpenFile("dungeon.txt");
+  ASSERT_TRUE(dungeonFile);
+  EXPECT_EQ(GCompileFile(*dungeonFile, "dungeon.txt", dungeon).status, gridwright::kStopped);
+  EXPECT_EQ(dungeon.rowsCoded, 500u);
+  EXPECT_EQ(dungeon.rowsStored, 0u);
+  EXPECT_EQ(progress.percent, 50u);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // gmaploop_test.cpp -- the map maker's loop: a map named on the command line, reloads, their errors, the loading screen
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -402,6 +405,56 @@ TEST_F(GMapLoopTest, AFileHeldOpenLoadsAfterAQuietSecondAndOnlyWhenItsLastLineEn
   std::fclose(writer);
   FramesUntilReloaded();
   EXPECT_EQ(Tiles(Map()), kCorner);
+}
+
+// A map emptied or cut shorter than its header by a writer that still holds it is a writer at work, as a
+// shell's redirect leaves it long before the program behind it writes: no error is shown or logged while
+// it is waited for, and the whole file loads once written. Closed so, it is judged.
+TEST_F(GMapLoopTest, AFileCutShortWhileHeldIsWaitedForBeforeItIsJudged) {
+  struct Case {
+    const char* name;
+    std::string start, cut, whole;
+    std::vector<unsigned> before, after;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"level.txt", "5 3\n0 0 4 2\n", "", "8 6\n0 0 5 0 5 5\n", kFalling, kCorner,
+       "level.txt:1: ERROR: Cannot load grid dimensions"},
+      {"level.txt", "5 3\n0 0 4 2\n", "8", "8 6\n0 0 5 0 5 5\n", kFalling, kCorner,
+       "level.txt:1: ERROR: Cannot load grid dimensions"},
+      {"demo.grid", GridBytes(2, 2, {1, 2, 3, 4}), std::string("\x02\x00", 2), GridBytes(2, 2, {5, 6, 7, 8}),
+       {1, 2, 3, 4}, {5, 6, 7, 8}, "demo.grid: Cannot read grid dimentions"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (": \"" + c.cut + "\""));
+    WriteFile(c.name, c.start);
+    core.reset();
+    Start(c.name);
+    for (bool closed : {false, true}) {
+      std::FILE* writer = std::fopen((scratch / c.name).c_str(), "wb");
+      ASSERT_NE(writer, nullptr);
+      std::fwrite(c.cut.data(), 1, c.cut.size(), writer);
+      std::fflush(writer);
+      if (closed) std::fclose(writer);
+      const std::size_t logged = engine->LogLines().size();
+      FramesUntilReloaded();
+      if (closed) {
+        EXPECT_EQ(Loop().Error(), c.error);
+        continue;
+      }
+      EXPECT_EQ(Loop().Error(), "");
+      EXPECT_EQ(Tiles(Map()), c.before);
+      EXPECT_EQ(engine->LogLines().size(), logged) << engine->LogLines().back();
+      // The writer starts again from the top, as a program writing its whole output does.
+      ASSERT_EQ(ftruncate(fileno(writer), 0), 0);
+      std::rewind(writer);
+      std::fwrite(c.whole.data(), 1, c.whole.size(), writer);
+      std::fclose(writer);
+      FramesUntilReloaded();
+      EXPECT_EQ(Loop().Error(), "");
+      EXPECT_EQ(Tiles(Map()), c.after);
+    }
+  }
 }
 
 TEST_F(GMapLoopTest, ALoadThatSawTheFileChangeIsDroppedAndTheNextOneTaken) {

@@ -511,6 +511,18 @@ TEST_F(MakerViewLoopTest, WarningsAreShownLoggedAndClearedByALoadWithout) {
 
   Save("level.txt", "40 30\n0 0 10 0\n");
   EXPECT_TRUE(Loop().Warnings().empty());
+
+  // Past the hundred a report keeps, the rest are counted too.
+  description = "40 30\n0 0 10 0\n";
+  for (int i = 0; i < 1000; ++i) description += "5 " + std::to_string(i % 28 + 2) + "\n";
+  Save("level.txt", description);
+  Frame({});
+  lines.clear();
+  for (const auto& q : engine->Quads())
+    if (IsGlyph(q.quad) && q.quad.v[0].col == 0xFFFFE040)
+      lines[q.quad.v[0].y] += static_cast<char>(std::lround(q.quad.v[0].tx * 256));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines.rbegin()->second, "and 995 more");
 }
 
 // A warning wider than the window is broken at its spaces, whole, and the band grows to hold it.

@@ -1,6 +1,8 @@
 // mappreview_test.cpp -- mappreview: the whole map drawn cell for cell from the atlas, shrinking, errors
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -351,13 +353,41 @@ TEST_F(MapPreview, WritesIntoPipesAndDevicesInPlace) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-// A map too large for one picture is refused before its cells are allocated.
-TEST_F(MapPreview, HugeMapIsRefusedBeforeLoading) {
-  const fs::path huge = Grid("huge.grid", 65535, 65535, {});
-  Result result = Run({huge, ATLAS, dir / "huge.png"});
-  EXPECT_NE(result.status, 0);
-  EXPECT_EQ(result.errors.rfind("ERROR: a 65535 x 65535 map is too large a picture at this scale", 0), 0u)
-      << result.errors;
+// Nothing is waited on or grown without bound: a map too large for one picture, a grid file's or a
+// description's (dungeon or classic, its size on its first line), is refused before its cells are
+// allocated or anything compiled; a pipe as the map or the atlas is refused at once; an atlas whose header
+// declares more than a texture can hold is refused before it is decoded.
+TEST_F(MapPreview, HugeAndOddFilesAreRefusedBeforeLoading) {
+  const fs::path good = Grid("good.grid", 2, 2, {1, 2, 3, 4});
+  const fs::path pipe = dir / "pipe.grid";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path pipeAtlas = dir / "pipe.png";
+  ASSERT_EQ(mkfifo(pipeAtlas.c_str(), 0600), 0);
+  const fs::path bomb = dir / "bomb.png";
+  std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xb3\xb0\0\0\xb3\xb0\x08\x06\0\0\0", 29);
+  std::ofstream(bomb, std::ios::binary) << header;
+  std::ofstream(dir / "huge.txt") << "46000 46000 dungeon\nroom 0 0 45999 45999\n";
+  std::ofstream(dir / "classic.txt") << "46000 46000\n0 0 45999 0\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{Grid("huge.grid", 65535, 65535, {}), ATLAS, dir / "huge.png"},
+       "ERROR: a 65535 x 65535 map is too large a picture at this scale"},
+      {{dir / "huge.txt", ATLAS, dir / "huge.png"}, "ERROR: a 46000 x 46000 map is too large a picture at this scale"},
+      {{dir / "classic.txt", ATLAS, dir / "huge.png"}, "ERROR: a 46000 x 46000 map is too large a picture at this scale"},
+      {{pipe, ATLAS, dir / "out.png"}, "ERROR: cannot read the grid file " + pipe.string() + ": it is not a regular file\n"},
+      {{good, pipeAtlas, dir / "out.png"},
+       "ERROR: cannot load the tile atlas " + pipeAtlas.string() + ": it is not a regular file\n"},
+      {{good, bomb, dir / "out.png"},
+       "ERROR: cannot load the tile atlas " + bomb.string() + ": 46000 x 46000 texels; the most an image may have is"},
+  };
+  for (const auto& c : cases) {
+    Result result = Run(c.arguments);
+    EXPECT_NE(result.status, 0) << c.arguments[0];
+    EXPECT_EQ(result.errors.rfind(c.message, 0), 0u) << result.errors;
+    EXPECT_FALSE(fs::exists(c.arguments[2])) << c.arguments[0];
+  }
 }
 
 }  // namespace

@@ -171,28 +171,43 @@ TEST_P(OutputFileTest, NoTemporaryOutlivesTheProgram) {
   }
 }
 
-// A killed writer's temporary file is removed by the next write to the same name; a writer still at work
-// holds its file locked, and it stays, as do hidden files of other names and patterns.
-TEST_P(OutputFileTest, StaleTemporariesAreCleanedAndHeldOnesKept) {
+// A killed writer's temporary file is removed by the next write to the same name. Only a name with a
+// writer's mark (".NAME.PROGRAM-PID-XXXXXXXX.tmp") counts: a user's dated backup, or anything else close to
+// it, stays whatever its name; so does a marked file a writer still holds locked.
+TEST_P(OutputFileTest, OnlyMarkedUnheldTemporariesAreCleaned) {
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".out.grid.gridwright-4242-AbCdEfGh.tmp", true},
+      {".out.grid.mappreview-1-0123abcd.tmp", true},
+      {".out.grid.gridwright-4243-HeLdHeLd.tmp", false},  // held below
+      {".out.grid.20241218", false},
+      {".out.grid.AbCdEfGh", false},
+      {".out.grid.gridwright-4242-AbCdEfGh", false},
+      {".out.grid.gridwright-4242-AbCdEfGh.tmp~", false},
+      {".out.grid.gridwright-04242-AbCdEfGh.tmp", false},
+      {".out.grid.gridwright-4242-AbCdEfG.tmp", false},
+      {".out.grid.gridwright-42x2-AbCdEfGh.tmp", false},
+      {".out.grid.-4242-AbCdEfGh.tmp", false},
+      {".out.grid.grid.wright-4242-AbCdEfGh.tmp", false},
+      {".other.grid.gridwright-4242-AbCdEfGh.tmp", false},
+      {"sub/.out.grid.gridwright-4242-AbCdEfGh.tmp", false},
+  };
   WriteFile(dir / "out.grid", "old");
-  const std::set<std::string> kept = {".out.grid.HeLdHeLd", ".out.grid.short", ".other.grid.AbCdEfGh",
-                                      ".out.grid.Ab-dEfGh", "out.grid", "sub"};
-  for (const std::string name : {".out.grid.AbCdEfGh", ".out.grid.HeLdHeLd", ".out.grid.short",
-                                 ".other.grid.AbCdEfGh", ".out.grid.Ab-dEfGh", "sub/.out.grid.AbCdEfGh"})
-    WriteFile(dir / name, "leftover");
-  const int held = open((dir / ".out.grid.HeLdHeLd").c_str(), O_RDONLY | O_CLOEXEC);
+  for (const auto& c : cases) WriteFile(dir / c.name, "leftover");
+  const int held = open((dir / ".out.grid.gridwright-4243-HeLdHeLd.tmp").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   std::string error;
   ASSERT_TRUE(Save(dir / "out.grid", "new", error)) << error;
   close(held);
   EXPECT_EQ(ReadFile(dir / "out.grid"), "new");
-  std::set<std::string> names = Names();
-  names.erase("sub/.out.grid.AbCdEfGh");  // another directory's
-  EXPECT_EQ(names, kept);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
 }
 
-// A writer killed with SIGKILL leaves its temporary file; the next write removes it.
+// A writer killed with SIGKILL leaves its temporary file, marked with its program and process id; the next
+// write removes it.
 TEST_P(OutputFileTest, AKilledWritersFileGoesWithTheNextWrite) {
   const pid_t child = fork();
   if (child == 0) {
@@ -203,7 +218,13 @@ TEST_P(OutputFileTest, AKilledWritersFileGoesWithTheNextWrite) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_EQ(Names().size(), 2u) << "no leftover to clean";
+  std::set<std::string> left = Names();
+  left.erase("sub");
+  ASSERT_EQ(left.size(), 1u) << "no leftover to clean";
+  const std::string leftover = *left.begin();
+  EXPECT_TRUE(delvora::IsTemporaryNameOf(leftover, (dir / "out.grid").string())) << leftover;
+  EXPECT_NE(leftover.find(std::string("output_file_test-") + std::to_string(child) + "-"), std::string::npos)
+      << leftover;
   std::string error;
   ASSERT_TRUE(Save(dir / "out.grid", "new", error)) << error;
   EXPECT_EQ(Names(), (std::set<std::string>{"out.grid", "sub"}));

@@ -199,6 +199,7 @@ TEST_F(ViewMemoryGameTest, TheNextStartWithTheMapBringsTheViewBack) {
   EXPECT_EQ(StateSet("HGE_SCREENHEIGHT"), "700");
   EXPECT_EQ(StateSet("HGE_WINDOWX"), "120");
   EXPECT_EQ(StateSet("HGE_WINDOWY"), "80");
+  EXPECT_EQ(StateSet("HGE_FITDESKTOP"), "true") << "a kept size is fitted to the desktop";
   EXPECT_FLOAT_EQ(GCoreTestAccess::CenterX(*core), x);
   EXPECT_FLOAT_EQ(GCoreTestAccess::CenterY(*core), y);
   EXPECT_EQ(Read(ViewFile()), kept) << "the same view kept again";
@@ -250,6 +251,7 @@ TEST_F(ViewMemoryGameTest, ADamagedFileChangesNothingAndIsReplaced) {
   std::ofstream(ViewFile()) << "delvora view 1\nmap=" << MapPath() << "\nsize=99999 5\nzoom=-3\ncenter=nan nan\n";
   ASSERT_EQ(Play({{.keys = {HGEK_ESCAPE}}}), 0);
   EXPECT_EQ(StateSet("HGE_SCREENWIDTH"), "800");
+  EXPECT_EQ(StateSet("HGE_FITDESKTOP"), "") << "the configured size is the window's";
   EXPECT_EQ(GCoreTestAccess::CenterX(*core), 0.0f) << "no frame moved it";
   const GViewState kept = GParseViewState(Read(ViewFile()), MapPath());
   EXPECT_EQ(kept.size, (GViewState::Size{800, 600}));
@@ -265,6 +267,15 @@ TEST_F(ViewMemoryGameTest, WithoutAMapNothingIsKept) {
   ASSERT_EQ(Play({{.keys = {HGEK_ESCAPE}}}), 0);
   EXPECT_THAT(engine->LogLines(), Contains(HasSubstr("Cannot keep the view of " + MapPath() + ": cannot make ")));
   EXPECT_THAT(engine->LogLines(), Not(Contains(HasSubstr("EXCEPTION"))));
+
+  // A pipe in the view file's place is never written into: it would hold the game until read.
+  fs::remove(scratch / "views");
+  fs::create_directories(scratch / "views");
+  ASSERT_EQ(mkfifo(ViewFile().c_str(), 0600), 0);
+  ASSERT_EQ(Play({{.keys = {HGEK_ESCAPE}}}), 0);
+  EXPECT_THAT(engine->LogLines(), Contains("Cannot keep the view of " + MapPath() + ": " + ViewFile() +
+                                           " is not a regular file"));
+  EXPECT_TRUE(fs::is_fifo(ViewFile()));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ constexpr StateNameEntry kStateNames[] = {
     {HGE_RENDERFUNC, "HGE_RENDERFUNC"},     {HGE_SCREENWIDTH, "HGE_SCREENWIDTH"}, {HGE_SCREENHEIGHT, "HGE_SCREENHEIGHT"},
     {HGE_WINDOWX, "HGE_WINDOWX"},           {HGE_WINDOWY, "HGE_WINDOWY"},         {HGE_TITLE, "HGE_TITLE"},
     {HGE_INIFILE, "HGE_INIFILE"},           {HGE_LOGFILE, "HGE_LOGFILE"},         {HGE_ICON, "HGE_ICON"},
+    {HGE_FITDESKTOP, "HGE_FITDESKTOP"},
 };
 
 std::string FormatV(const char* format, va_list args) {
@@ -67,6 +68,7 @@ EngineBase::~EngineBase() { FreeAllResources(); }
 void EngineBase::System_SetState(hgeBoolState state, bool value) {
   if (state == HGE_WINDOWED) states.windowed = value;
   if (state == HGE_RESIZABLE) states.resizable = value;
+  if (state == HGE_FITDESKTOP) states.fitDesktop = value;
   StateSet(StateName(state), value ? "true" : "false");
 }
 
@@ -94,6 +96,7 @@ void EngineBase::System_SetState(hgeStringState state, const char* value) {
 bool EngineBase::System_GetState(hgeBoolState state) {
   if (state == HGE_WINDOWED) return states.windowed;
   if (state == HGE_RESIZABLE) return states.resizable;
+  if (state == HGE_FITDESKTOP) return states.fitDesktop;
   return false;
 }
 

@@ -71,6 +71,7 @@ class EngineBase : public HGE {
   struct States {
     bool windowed = true;
     bool resizable = false;
+    bool fitDesktop = false;
     hgeCallback frameFunc = nullptr;
     hgeCallback renderFunc = nullptr;
     int screenWidth = 800;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "image_size.h"
 
 namespace delvora {
 
@@ -58,16 +61,16 @@ std::size_t MemoryFile::Read(void* buffer, std::size_t size) {
   return count;
 }
 
-bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal) {
+bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal, std::size_t limit) {
   bytes.clear();
-  if (file.Size() > kMaxWholeFile) {
+  if (file.Size() > limit) {
     if (refusal) *refusal = FileRefusal::TooLarge;
     return false;
   }
   bytes.reserve(static_cast<std::size_t>(file.Size()));
   char block[65536];
   while (std::size_t got = file.Read(block, sizeof block)) {
-    if (bytes.size() + got > kMaxWholeFile) {
+    if (bytes.size() + got > limit) {
       bytes.clear();
       if (refusal) *refusal = FileRefusal::TooLarge;
       return false;
@@ -75,6 +78,28 @@ bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal) {
     bytes.append(block, got);
   }
   return !file.Failed();
+}
+
+std::string ImageRefusal(std::string_view bytes, std::uint32_t mostPerSide) {
+  const std::optional<ImageSize> size = ImageSizeFromHeader(bytes);
+  return size ? ImageSizeRefusal(*size, mostPerSide) : std::string();
+}
+
+bool ReadImageFile(const std::string& path, std::uint32_t mostPerSide, std::string& bytes, std::string& error) {
+  FileRefusal refusal = FileRefusal::None;
+  const std::unique_ptr<DiskFile> file = DiskFile::Open(path, &refusal);
+  if (!file) {
+    error = refusal != FileRefusal::None ? RefusalText(refusal) : std::strerror(errno);
+    return false;
+  }
+  if (!ReadWholeFile(*file, bytes, &refusal, kMaxImageFile)) {
+    error = refusal == FileRefusal::TooLarge ? "it is larger than 256 MiB" : std::strerror(errno ? errno : EIO);
+    return false;
+  }
+  error = ImageRefusal(bytes, mostPerSide);
+  if (error.empty()) return true;
+  bytes.clear();
+  return false;
 }
 
 std::FILE* OpenLogFile(const std::string& path, std::string& refusal) {

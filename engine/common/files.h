@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "hge.h"
 
@@ -60,8 +61,20 @@ class MemoryFile final : public hgeFile {
 };
 
 // Reads the rest of file into bytes. False on a read error, and, with refusal TooLarge, past
-// kMaxWholeFile bytes, whatever Size said at the open (a file may grow).
-bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal = nullptr);
+// limit bytes, whatever Size said at the open (a file may grow).
+bool ReadWholeFile(hgeFile& file, std::string& bytes, FileRefusal* refusal = nullptr,
+                   std::size_t limit = kMaxWholeFile);
+
+// The most bytes an image file may hold. Pictures of the largest size taken are far smaller.
+constexpr std::size_t kMaxImageFile = std::size_t{256} << 20;
+
+// Reads an image file whole, as DiskFile opens it (regular files only, never waited on), and checks
+// the size its header declares against mostPerSide and kMaxImageTexels, so that a picture too large
+// is refused before anything decodes it. False with the reason in error.
+bool ReadImageFile(const std::string& path, std::uint32_t mostPerSide, std::string& bytes, std::string& error);
+
+// The same check on bytes already read: empty when they may be decoded, the reason otherwise.
+std::string ImageRefusal(std::string_view bytes, std::uint32_t mostPerSide);
 
 // Opens a log file for writing, emptied. Only a regular file (or a new one) is taken, and the open never
 // blocks: a pipe, a device or a directory gives null with refusal "it is not a regular file"; another

@@ -39,6 +39,9 @@ enum {
 enum hgeBoolState {
   HGE_WINDOWED = 1,  // windowed when true (the default), full screen when false; may change while running
   HGE_RESIZABLE,     // the user may resize the window (false by default); set before System_Initiate
+  // A window larger than the desktop's usable area is made to fit it (false by default: the size set is the
+  // window's); set before System_Initiate.
+  HGE_FITDESKTOP,
 };
 enum hgeFuncState {
   HGE_FRAMEFUNC = 16,  // called every frame; returning true ends System_Start

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "files.h"
 #include "hge_sdl.h"
 #include "paths.h"
 
@@ -56,6 +57,23 @@ bool PlaceOnADisplay(int x, int y, int width, int height) {
     if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_HasIntersection(&wanted, &bounds)) return true;
   }
   return false;
+}
+
+// Shrinks a window's size to the usable area of the display its place lies on (the first display for a
+// place left to the system), so that a size kept from a larger desktop opens whole on this one.
+void FitDesktop(int x, int y, int& width, int& height) {
+  int display = 0;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds;
+    const SDL_Point place{x, y};
+    if (x != HGE_WINDOWPOS_SYSTEM && y != HGE_WINDOWPOS_SYSTEM && SDL_GetDisplayBounds(d, &bounds) == 0 &&
+        SDL_PointInRect(&place, &bounds))
+      display = d;
+  }
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  width = std::min(width, usable.w);
+  height = std::min(height, usable.h);
 }
 
 }  // namespace
@@ -130,6 +148,7 @@ bool SdlEngine::OpenWindow() {
     SDL_SetError("no display available (SDL found only its \"%s\" video driver)", SDL_GetCurrentVideoDriver());
     return Fail();
   }
+  if (states.windowed && states.fitDesktop) FitDesktop(states.windowX, states.windowY, states.screenWidth, states.screenHeight);
   states.screenWidth = std::max(states.screenWidth, kMinWindowWidth);
   states.screenHeight = std::max(states.screenHeight, kMinWindowHeight);
   windowedRect = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
@@ -295,8 +314,24 @@ HTEXTURE SdlEngine::Texture_Load(const char* filename, std::uint32_t size, bool)
     errorMessage = renderer ? "Texture_Load: no image given" : "Texture_Load: the engine is not initiated";
     return 0;
   }
-  SDL_Surface* image = size ? IMG_Load_RW(SDL_RWFromConstMem(filename, static_cast<int>(size)), 1)
-                            : IMG_Load(ResolvePath(filename).c_str());
+  // The file is read whole first, so that a pipe or a device is refused rather than waited on, and the size
+  // its header declares is checked before the decoder sets aside the pixels.
+  const auto most = static_cast<std::uint32_t>(Texture_GetMaxSize());
+  std::string bytes;
+  std::string_view imageBytes(filename, size);
+  if (size == 0) {
+    const std::string path = ResolvePath(filename);
+    if (!ReadImageFile(path, most, bytes, errorMessage)) return 0;
+    imageBytes = bytes;
+  } else if (std::string refusal = ImageRefusal(imageBytes, most); !refusal.empty()) {
+    errorMessage = std::move(refusal);
+    return 0;
+  }
+  // The name's extension tells the formats that have no signature (TGA) apart, as loading by name did.
+  const std::string::size_type dot = size ? std::string::npos : std::string_view(filename).rfind('.');
+  const std::string type = dot == std::string::npos ? std::string() : std::string(filename + dot + 1);
+  SDL_Surface* image = IMG_LoadTyped_RW(SDL_RWFromConstMem(imageBytes.data(), static_cast<int>(imageBytes.size())),
+                                        1, type.empty() ? nullptr : type.c_str());
   if (!image) {
     errorMessage = IMG_GetError();
     return 0;

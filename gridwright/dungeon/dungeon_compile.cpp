@@ -13,6 +13,7 @@
 #include "format.h"
 #include "object_kinds.h"
 #include "trailer_write.h"
+#include "writer.h"
 #include "walk.h"
 
 namespace gridwright {
@@ -31,8 +32,8 @@ Diagnostics Only(const Diagnostic& diagnostic) {
 // every object is checked against the code of its cell.
 class RowCoder {
  public:
-  explicit RowCoder(const dungeon::DungeonDescription& description)
-      : d(description), width(description.polylines.gridWidth), height(description.polylines.gridHeight),
+  RowCoder(const dungeon::DungeonDescription& description, GridOutput* progress)
+      : progress(progress), d(description), width(description.polylines.gridWidth), height(description.polylines.gridHeight),
         rows(description.polylines.segments, description.rooms, width, height), raw(4 * size_t(width)),
         objectsByRow(description.objects.size()) {
     for (uint32_t i = 0; i < objectsByRow.size(); ++i) objectsByRow[i] = i;
@@ -52,6 +53,8 @@ class RowCoder {
     uint16_t* below = raw.data() + 2 * size_t(width);
     rows.DrawRow(0, row);
     for (uint32_t y = 0; y < height; ++y) {
+      if (progress && (stopped = progress->Stopped())) return;
+      if (progress) progress->Coded(y, height);
       if (y + 1 < height) rows.DrawRow(y + 1, below);
       uint8_t* codes = rowBuffer();
       const uint16_t* up = y > 0 ? above : zeros;
@@ -62,6 +65,8 @@ class RowCoder {
       std::swap(row, below);
     }
   }
+  // Whether the progress's Stopped ended Run between two rows.
+  bool Stopped() const { return stopped; }
 
  private:
   // An object stands on any cell that what meets there lets a walker stand on, whatever piece shows it.
@@ -77,6 +82,8 @@ class RowCoder {
     }
   }
 
+  GridOutput* progress;
+  bool stopped = false;
   const dungeon::DungeonDescription& d;
   uint32_t width;
   uint32_t height;
@@ -136,13 +143,16 @@ bool isRegularFile(std::FILE* stream) {
 // rock found on the way stop the writing. Into an output that cannot be emptied again (a pipe), nothing
 // is written before every object is known to stand on a passage. Returns "" or the write's error message.
 std::string writeDungeonGrid(const dungeon::DungeonDescription& description, std::FILE* output,
-                             const char* outputName, Diagnostics& diagnostics) {
+                             const char* outputName, Diagnostics& diagnostics, GridOutput* progress,
+                             bool& stopped) {
   const bool clean = !firstError(diagnostics);
   const uint32_t width = description.polylines.gridWidth, height = description.polylines.gridHeight;
   std::vector<uint8_t> scratch(width);
   if (clean && !description.objects.empty() && !isRegularFile(output)) {
-    RowCoder(description).Run(diagnostics, [&scratch] { return scratch.data(); });
-    if (firstError(diagnostics)) return "";
+    RowCoder checker(description, progress);
+    checker.Run(diagnostics, [&scratch] { return scratch.data(); });
+    stopped = checker.Stopped();
+    if (stopped || firstError(diagnostics)) return "";
   }
   const uint8_t header[4] = {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8)};
   errno = 0;
@@ -150,12 +160,14 @@ std::string writeDungeonGrid(const dungeon::DungeonDescription& description, std
   bool writing = clean;
   if (writing) writer.Put(header, sizeof header);
   const size_t found = diagnostics.size();
-  RowCoder(description).Run(diagnostics, [&] {
+  RowCoder coder(description, progress);
+  coder.Run(diagnostics, [&] {
     // A row is coded straight into the block to be written, until an object is found on rock.
     writing = writing && diagnostics.size() == found;
     return writing ? writer.Space(width) : scratch.data();
   });
-  if (!writing || firstError(diagnostics)) return "";
+  stopped = coder.Stopped();
+  if (stopped || !writing || firstError(diagnostics)) return "";
   std::vector<dungeon::MapObject> objects;
   for (const dungeon::PlacedObject& o : description.objects) objects.push_back(o.object);
   const std::vector<uint8_t> trailer = dungeon::TrailerBytes(objects);
@@ -173,7 +185,10 @@ Status compileDungeon(PieceReader& reader, const char* firstPiece, size_t firstL
   dungeon::ReadDungeon(reader, firstPiece, firstLength, inputName, options.maxCells, description);
   Diagnostics& diagnostics = description.diagnostics;
   std::string failure;
-  if (description.sized) failure = writeDungeonGrid(description, output, outputName, diagnostics);
+  bool stopped = false;
+  if (description.sized)
+    failure = writeDungeonGrid(description, output, outputName, diagnostics, options.progress, stopped);
+  if (stopped) return stoppedCompile(message);
   if (!failure.empty()) diagnostics.push_back({Diagnostic::kError, kWriteError, 0, 0, failure});
   const Diagnostic* first = firstError(diagnostics);
   errorLine = first ? first->line : 0;

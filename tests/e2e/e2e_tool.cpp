@@ -20,6 +20,7 @@
 //   e2e_tool fog <shot.png> <min%> <max%>                    the share of black pixels below the text
 //                                                            (the fog, and beyond the map) lies in
 //                                                            [min, max] percent
+//   e2e_tool png-header <width> <height> <out.png>           a PNG of a header alone that declares that size
 //   e2e_tool sound <out.raw> <sound.wav> <volume>             the sound, at that volume, is in what SDL's disk audio
 //                                                            driver wrote (16-bit mono samples)
 // Before Xlib, whose macros (Opposite among them) would rename what the piece table declares.
@@ -476,6 +477,30 @@ int Fog(char** argv) {
   return percent >= std::atof(argv[3]) && percent <= std::atof(argv[4]) ? 0 : 1;
 }
 
+// A PNG of its signature, header and end alone, declaring width x height texels: small on disk, and
+// what a decoder would set aside memory for before it finds no pixels.
+int PngHeader(char** argv) {
+  const auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+      c ^= byte;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  const auto big = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+  };
+  const auto chunk = [&](const std::string& type, const std::string& data) {
+    return big(static_cast<std::uint32_t>(data.size())) + type + data + big(crc(type + data));
+  };
+  const std::string header = big(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10))) +
+                             big(static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10))) +
+                             std::string("\x08\x06\x00\x00\x00", 5);
+  std::ofstream(argv[4], std::ios::binary) << "\x89PNG\r\n\x1a\n" << chunk("IHDR", header) << chunk("IEND", "");
+  return 0;
+}
+
 // The 16-bit samples of a file from byte `skip` on.
 std::vector<std::int16_t> ReadSamples(const char* path, std::size_t skip) {
   std::ifstream in(path, std::ios::binary);
@@ -527,6 +552,7 @@ constexpr Command kCommands[] = {
     {"whole", 2, Whole},
     {"dungeon", 1, Dungeon},
     {"fog", 3, Fog},
+    {"png-header", 3, PngHeader},
     {"sound", 3, Sound},
 };
 
@@ -536,7 +562,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (argc == command.arguments + 2 && std::string(argv[1]) == command.name) return command.run(argv);
   }
-  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|dungeon|fog|marks|whole|sound ... (see the file's opening comment)\n",
+  std::fprintf(stderr, "usage: %s cells|shift|same|loading|close|grid|pieces|dungeon|fog|marks|whole|png-header|sound ... (see the file's opening comment)\n",
                argv[0]);
   return 2;
 }

@@ -1,5 +1,6 @@
 // main.cpp -- atlaspaint: writes the map's tile atlas, or the game's icon, as a PNG
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "atlaspaint.h"
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
     return delvora::kUsageStatus;
   }
   const char* path = line.operands.front().c_str();
+  // Only a PNG keeps the pictures' transparency: any other name is refused before anything is written.
+  if (pngfile::FormatOf(path) != pngfile::Format::kPng) {
+    std::fprintf(stderr, "ERROR: cannot write %s: the picture's name must end in .png, not \"%s\"\n", path,
+                 std::filesystem::path(path).extension().c_str());
+    return 1;
+  }
   const atlaspaint::Image image = line.Has("--icon") ? atlaspaint::PaintIcon() : atlaspaint::PaintAtlas();
   std::string error;
   if (!pngfile::SaveRgba(path, image.rgba.data(), image.width, image.height, error)) {

@@ -10,15 +10,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "gexception.h"
 #include "gmap.h"
 #include "gmapsource.h"
@@ -26,6 +28,7 @@
 #include "layout.h"
 #include "pngfile.h"
 #include "program_options.h"
+#include "scan.h"
 
 namespace {
 
@@ -36,6 +39,8 @@ constexpr int kMaxFrame = 2048;
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 26;
 // Largest side --fit takes, in pixels.
 constexpr int kMaxFitSide = 16384;
+// Largest side of an atlas, as the offscreen engine takes a texture.
+constexpr std::uint32_t kMaxTextureSide = 16384;
 
 // A failure to report: the text after "ERROR: ", or the whole line when it has its own "ERROR: ".
 struct Failure {
@@ -131,21 +136,42 @@ bool IsGridFile(const std::string& path) { return path.size() >= 5 && path.compa
 
 // The grid's size from its header, checked before the game's loader allocates the cells.
 void ReadGridSize(const std::string& path, int& width, int& height) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char header[4] = {};
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0) {
-    throw Failure{"the grid file is empty: gridwright leaves it so after an error"};
+  delvora::FileRefusal refusal = delvora::FileRefusal::None;
+  const std::unique_ptr<delvora::DiskFile> file = delvora::DiskFile::Open(path, &refusal);
+  if (!file && refusal != delvora::FileRefusal::None) {
+    throw Failure{"cannot read the grid file " + path + ": " + delvora::RefusalText(refusal)};
   }
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) throw Failure{"cannot read the grid file " + path};
+  if (file && file->Size() == 0) throw Failure{"the grid file is empty: gridwright leaves it so after an error"};
+  unsigned char header[4] = {};
+  if (!file || file->Read(header, sizeof header) != sizeof header) throw Failure{"cannot read the grid file " + path};
   width = header[0] | header[1] << 8;
   height = header[2] | header[3] << 8;
   if (width == 0 || height == 0) throw Failure{"the grid " + path + " has no cells"};
 }
 
+// The size a description's first line gives, so that a picture that cannot be made is refused before
+// anything is compiled. False when the line gives none a grid can have: the compile then says why.
+bool ReadDescribedSize(const std::string& path, int& width, int& height) {
+  const std::unique_ptr<delvora::DiskFile> file = delvora::DiskFile::Open(path);
+  if (!file) return false;
+  char line[2048];
+  const std::size_t got = file->Read(line, sizeof line);
+  std::uint64_t w = 0, h = 0;
+  if (gridwright::scanPair(line, std::find(line, line + got, '\n'), w, h) == 0 || w > 0xFFFF || h > 0xFFFF) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 // The atlas must hold 4 columns and 6 rows of square pictures, or the map would sample beyond it.
 void CheckAtlas(const std::string& path) {
-  SDL_Surface* surface = IMG_Load(path.c_str());
+  std::string bytes, refusal;
+  if (!delvora::ReadImageFile(path, kMaxTextureSide, bytes, refusal)) {
+    throw Failure{"cannot load the tile atlas " + path + ": " + refusal};
+  }
+  const std::string::size_type dot = path.rfind('.');
+  SDL_Surface* surface = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                                          dot == std::string::npos ? nullptr : path.c_str() + dot + 1);
   if (!surface) throw Failure{"cannot load the tile atlas " + path + ": " + IMG_GetError()};
   const int width = surface->w, height = surface->h;
   SDL_FreeSurface(surface);
@@ -284,10 +310,13 @@ Picture Draw(HGE* hge, GMap& map, const std::string& atlas, int scale) {
 }
 
 void Preview(const Options& options) {
-  // A grid's size is checked before its cells are allocated; a description's once it is compiled.
+  // The size is checked before the cells are allocated: a grid's from its header, a description's from
+  // its first line (and again once it is compiled).
+  int gridWidth = 0, gridHeight = 0;
   if (IsGridFile(options.grid)) {
-    int gridWidth = 0, gridHeight = 0;
     ReadGridSize(options.grid, gridWidth, gridHeight);
+    ChooseScale(options, gridWidth, gridHeight);
+  } else if (ReadDescribedSize(options.grid, gridWidth, gridHeight) && gridWidth > 0 && gridHeight > 0) {
     ChooseScale(options, gridWidth, gridHeight);
   }
   CheckAtlas(options.atlas);

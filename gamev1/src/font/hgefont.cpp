@@ -42,6 +42,11 @@ struct hgeFont::FileReader final : hgeFontFileVisitor {
 
   // A texture that fails to load ends the reading: the glyphs after its line would be cut from it.
   bool Texture(const char* path) override {
+    for (const auto& [name, loaded] : font.texturesByName) {
+      if (name != path) continue;
+      font.texture = loaded;
+      return true;
+    }
     font.texture = hge->Texture_Load(path, 0, mipmap);
     if (!font.texture) {
       hge->System_Log("Font %s cannot load its texture %s; the characters after that line are missing.",
@@ -52,6 +57,7 @@ struct hgeFont::FileReader final : hgeFontFileVisitor {
       if (loaded == font.texture) return true;
     }
     font.loadedTextures.push_back(font.texture);
+    font.texturesByName.emplace_back(path, font.texture);
     return true;
   }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "hge.h"
@@ -122,8 +124,10 @@ class hgeFont {
   std::uint32_t color = 0xFFFFFFFF;
   float z = 0.5f;
   int blend = BLEND_DEFAULT;
-  // Every texture loaded, the current one included, freed together with the font.
+  // Every texture loaded, the current one included, freed together with the font; a picture named again
+  // is the texture already loaded from it.
   std::vector<HTEXTURE> loadedTextures;
+  std::vector<std::pair<std::string, HTEXTURE>> texturesByName;
 
   static HGE* hge;
   static char textBuffer[1024];

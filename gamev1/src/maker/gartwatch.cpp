@@ -21,15 +21,16 @@ class BitmapNames final : public hgeFontFileVisitor {
   std::vector<std::string> names;
 };
 
+}  // namespace
+
 // Only a file on disk is watched: one the engine serves otherwise (or that was missing at start) is not
-// being painted, and each watch keeps a thread of its own.
-void Watch(std::vector<std::unique_ptr<GFileWatch>>& watches, const std::string& name) {
+// being painted. A name met again is the same file, watched once.
+void GArtWatch::Watch(Piece& piece, const std::string& name) {
   const std::string path = delvora::ProgramPath(name);
   std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) watches.push_back(std::make_unique<GFileWatch>(path));
+  if (!std::filesystem::is_regular_file(path, error) || !piece.paths.insert(path).second) return;
+  piece.watches.push_back(std::make_unique<GFileWatch>(path));
 }
-
-}  // namespace
 
 bool GArtWatch::Piece::Due(float dt, float heldOpenQuiet) {
   bool written = false, writing = false;
@@ -53,21 +54,30 @@ bool GArtWatch::Piece::Due(float dt, float heldOpenQuiet) {
 }
 
 GArtWatch::GArtWatch(HGE* hge, const std::string& atlas, const std::string& font) : hge(hge), fontName(font) {
-  Watch(atlasPiece.watches, atlas);
+  Watch(atlasPiece, atlas);
   WatchFont();
 }
 
 // The description, and each picture it names as the font would load it.
 void GArtWatch::WatchFont() {
   fontPiece.watches.clear();
-  Watch(fontPiece.watches, fontName);
+  fontPiece.paths.clear();
+  Watch(fontPiece, fontName);
   std::uint32_t size = 0;
   void* text = hge->Resource_Load(fontName.c_str(), &size);
   if (!text) return;
   BitmapNames bitmaps;
   hgeReadFontFile(fontName.c_str(), static_cast<const char*>(text), size, bitmaps);
   hge->Resource_Free(text);
-  for (const std::string& name : bitmaps.names) Watch(fontPiece.watches, name);
+  // The description's own watch and one a picture.
+  for (const std::string& name : bitmaps.names) {
+    if (fontPiece.paths.size() > kMostFontPictures) {
+      hge->System_Log("Font %s names more than %zu pictures; only the first %zu are watched", fontName.c_str(),
+                      kMostFontPictures, kMostFontPictures);
+      break;
+    }
+    Watch(fontPiece, name);
+  }
 }
 
 void GArtWatch::Update(float dt, GMap& map, hgeFont*& font) {

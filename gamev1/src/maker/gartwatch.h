@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class hgeFont;
 // watched: a file a writer closed or renamed into place is loaded at once, one modified and not closed
 // once heldOpenQuiet seconds pass without a change. The atlas is loaded into the map again, or a new font
 // made; one that cannot be loaded leaves the one in use and is shown as an error line until a save loads.
+// A file named twice is watched once, and only the first kMostFontPictures pictures of a font are watched.
 class GArtWatch {
  public:
   // atlas and font are the names the game loads them by ("data\tiles.png", "data\font1.fnt").
@@ -29,11 +31,13 @@ class GArtWatch {
   std::uint64_t ReloadsDone() const { return reloads; }
 
   float heldOpenQuiet = 1.0f;
+  static constexpr std::size_t kMostFontPictures = 16;
 
  private:
   // One watched piece: its files, a writer still at work on them, and what its last load said.
   struct Piece {
     std::vector<std::unique_ptr<GFileWatch>> watches;
+    std::set<std::string> paths;  // the files watched, each once
     bool writerActive = false;
     float quietFor = 0.0f;
     std::string error;
@@ -41,6 +45,7 @@ class GArtWatch {
     bool Due(float dt, float heldOpenQuiet);
   };
 
+  void Watch(Piece& piece, const std::string& name);
   void WatchFont();
   void ReloadFont(hgeFont*& font);
 

@@ -1,6 +1,10 @@
 // gmakerview.cpp -- the map maker's keys, and what the view draws under and over the game's text
 #include "gmakerview.h"
 
+#include <charconv>
+#include <string_view>
+#include <utility>
+
 #include "gartwatch.h"
 #include "gdraw.h"
 #include "gmap.h"
@@ -34,6 +38,27 @@ int GMakerView::KeySteps() const {
   if (GBindingPressed(hge, bindings.zoomOut)) --steps;
   return steps;
 }
+
+namespace {
+
+// The warnings a report kept, and those it only counted in its last line ("NAME: stopped after 100
+// warnings; 999900 more warnings not shown"), which is not a warning of its own.
+std::pair<std::size_t, std::uint64_t> CountWarnings(const std::vector<std::string>& warnings) {
+  static constexpr std::string_view kTail = " more warnings not shown";
+  if (warnings.empty()) return {0, 0};
+  const std::string_view last = warnings.back();
+  const std::size_t semicolon = last.rfind("; ");
+  if (last.size() < kTail.size() || last.substr(last.size() - kTail.size()) != kTail || semicolon == std::string::npos ||
+      last.find(": stopped after ") == std::string::npos)
+    return {warnings.size(), warnings.size()};
+  std::uint64_t unshown = 0;
+  const char* digits = last.data() + semicolon + 2;
+  const char* end = last.data() + last.size() - kTail.size();
+  if (std::from_chars(digits, end, unshown).ptr != end) return {warnings.size(), warnings.size()};
+  return {warnings.size() - 1, warnings.size() - 1 + unshown};
+}
+
+}  // namespace
 
 GViewAxis GMakerView::Columns(const GMap& map, float centerX) const {
   return {static_cast<std::uint32_t>(hge->System_GetState(HGE_SCREENWIDTH)), map.GetWidth(), zoom.CellPixels(),
@@ -169,10 +194,11 @@ float GMakerView::DrawArtError(hgeFont* font, const GArtWatch* art, float top) c
 void GMakerView::DrawWarnings(hgeFont* font, float top) const {
   const std::vector<std::string>& warnings = loop.Warnings();
   if (warnings.empty() || !font) return;
-  const std::size_t shown = std::min(warnings.size(), kWarningLines);
+  const auto [kept, total] = CountWarnings(warnings);
+  const std::size_t shown = std::min(kept, kWarningLines);
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < shown; ++i)
     for (std::string& line : Wrapped(*font, warnings[i])) lines.push_back(std::move(line));
-  if (warnings.size() > shown) lines.push_back("and " + std::to_string(warnings.size() - shown) + " more");
+  if (total > shown) lines.push_back("and " + std::to_string(total - shown) + " more");
   DrawBand(*font, lines, kWarningColor, top);
 }

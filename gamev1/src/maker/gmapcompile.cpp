@@ -44,11 +44,20 @@ bool GMapCells::Begin(std::uint32_t width, std::uint32_t height) {
 bool GMapCells::Rows(std::uint32_t first, std::uint32_t count, const std::uint8_t* codes) {
   const std::uint64_t width = map.GetWidth();
   map.StoreTiles(first * width, codes, static_cast<std::size_t>(count * width));
-  if (progress) {
-    const std::uint64_t rows = static_cast<std::uint64_t>(first) + count;
-    progress->percent.store(static_cast<std::uint32_t>(rows * 100 / map.GetHeight()), std::memory_order_relaxed);
-  }
+  if (progress) RaiseProgress(static_cast<std::uint64_t>(first) + count, map.GetHeight());
   return true;
+}
+
+void GMapCells::Coded(std::uint32_t rows, std::uint32_t height) {
+  if (progress && height > 0) RaiseProgress(rows, height);
+}
+
+// A dungeon's rows are coded, then stored: the bar follows the first and never goes back for the second.
+void GMapCells::RaiseProgress(std::uint64_t rows, std::uint64_t height) {
+  const auto percent = static_cast<std::uint32_t>(rows * 100 / height);
+  std::uint32_t shown = progress->percent.load(std::memory_order_relaxed);
+  while (shown < percent && !progress->percent.compare_exchange_weak(shown, percent, std::memory_order_relaxed)) {
+  }
 }
 
 bool GMapCells::Stopped() const { return progress && progress->cancel.load(std::memory_order_relaxed); }

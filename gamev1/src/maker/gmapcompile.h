@@ -22,8 +22,11 @@ class GMapCells final : public gridwright::GridOutput {
   void Discard() override {}
   std::string WriteError() const override { return refusal + "\n"; }
   bool Stopped() const override;
+  void Coded(std::uint32_t rows, std::uint32_t height) override;
 
  private:
+  void RaiseProgress(std::uint64_t rows, std::uint64_t height);
+
   GMap& map;
   GLoadProgress* progress;
   std::string refusal;

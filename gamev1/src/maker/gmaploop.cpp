@@ -1,8 +1,12 @@
 // gmaploop.cpp -- the worker that loads the played map, the loading screen, reloads and their errors
 #include "gmaploop.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "gcells.h"
@@ -32,6 +36,20 @@ constexpr std::uint64_t kSpareCellBytes = std::uint64_t{64} << 20;
 constexpr std::uint64_t kOverviewAtOnce = std::uint64_t{1} << 20;
 
 std::uint64_t CellBytes(const GMap& map) { return std::uint64_t{map.GetWidth()} * map.GetHeight() * sizeof(GCell); }
+
+// Whether the file at path is empty or shorter than its header: a grid's four bytes of size, a
+// description's first line (no line end yet in its first piece).
+bool CutShort(const std::string& path, bool description) {
+  const GFileStamp stamp = GFileStamp::Of(path);
+  if (!stamp.exists || stamp.size == 0) return true;
+  if (!description) return stamp.size < 4;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char first[2048];
+  const ssize_t got = ::pread(fd, first, sizeof first, 0);
+  ::close(fd);
+  return got > 0 && static_cast<std::size_t>(got) < sizeof first && !std::memchr(first, '\n', static_cast<std::size_t>(got));
+}
 
 }  // namespace
 
@@ -95,6 +113,9 @@ void GMapLoop::LoadInWorker(bool heldOpen) {
   if (!progress.cancel.load(std::memory_order_relaxed) && GFileStamp::Of(disk) != before)
     unsettled = Unsettled::kChanged;
   else if (heldOpen && loaded && source->IsDescription() && !GEndsWithLineEnd(disk))
+    unsettled = Unsettled::kUnfinished;
+  else if (heldOpen && !loaded && !progress.cancel.load(std::memory_order_relaxed) &&
+           CutShort(disk, source->IsDescription()))
     unsettled = Unsettled::kUnfinished;
   if (unsettled != Unsettled::kNo && loaded) {
     retired = std::move(loaded);

@@ -52,7 +52,9 @@ class GMapLoop {
   // and not closed once heldOpenQuiet seconds pass without a change. After a failed load a change of
   // the file's permissions is a reload too. A failed reload is logged and kept to be shown; a reload that
   // saw the file change while reading it, or a description still held open that ends inside a line, is
-  // dropped without a word and the old map stays.
+  // dropped without a word and the old map stays. So is a failed load of a file still held open that is
+  // empty or shorter than its header (a shell's redirect empties the file at once, and its program may
+  // write long after): nothing is judged until the writer changes the file again or closes it.
   void Update(GMap& map, float dt);
   // Draws the failed reload's message, if there is one, in a band from top down (below the text
   // lines). Returns where the band ends, or top when there is none.
@@ -90,7 +92,7 @@ class GMapLoop {
 
  private:
   // Why a load was dropped: the file changed while it was read, or a writer may still hold a
-  // description that ends inside a line.
+  // description that ends inside a line, or a file cut short.
   enum class Unsettled { kNo, kChanged, kUnfinished };
 
   void StartLoad(bool heldOpen = false);

@@ -17,6 +17,8 @@ void GViewMemory::PlaceWindow() const {
   if (kept.size) {
     hge->System_SetState(HGE_SCREENWIDTH, kept.size->width);
     hge->System_SetState(HGE_SCREENHEIGHT, kept.size->height);
+    // Kept on a larger desktop, it opens whole on this one.
+    hge->System_SetState(HGE_FITDESKTOP, true);
   }
   if (kept.place) {
     hge->System_SetState(HGE_WINDOWX, kept.place->x);

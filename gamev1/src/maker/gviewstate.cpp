@@ -1,6 +1,8 @@
 // gviewstate.cpp -- a map's kept view as text: its checked reading and writing, its file's name and folder
 #include "gviewstate.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -165,6 +167,11 @@ bool GWriteViewState(const GViewState& state, const std::string& folder, const s
   if (folder.empty()) return Refuse(error, "there is no state directory");
   if (mapPath.find_first_of("\r\n") != std::string::npos) return Refuse(error, "its path holds a line break");
   if (!delvora::MakeDirectories(folder, delvora::kUserDirectoryMode)) return Refuse(error, "cannot make " + folder);
+  // The file is the game's own: a pipe, a device or a folder in its place is refused, never written into
+  // (a pipe would hold the game until something read it).
+  const std::string file = GViewFile(folder, mapPath);
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Refuse(error, file + " is not a regular file");
   const std::string text = GFormatViewState(state, mapPath);
-  return delvora::WriteWholeFile(GViewFile(folder, mapPath), text.data(), text.size(), error);
+  return delvora::WriteWholeFile(file, text.data(), text.size(), error);
 }

@@ -62,6 +62,7 @@ bool GExplorer::Update(GMap& map, const Controls& controls, float dt, float* cen
   }
   previous = controls;
   if (messageLeft > 0.0f && (messageLeft -= dt) <= 0.0f) message.clear();
+  if (placed && fog.Spreading()) fog.Spread(map);
   switch (mode) {
     case Mode::Camera:
       if (explorePressed) Enter(map, centerX, centerY);
@@ -125,6 +126,11 @@ void GExplorer::Restart(GMap& map, float* centerX, float* centerY) {
 }
 
 void GExplorer::MapReplaced(GMap& map, float* centerX, float* centerY) {
+  // That message was about the map just replaced.
+  if (message == kNoWalkableCell) {
+    message.clear();
+    messageLeft = 0.0f;
+  }
   if (!placed) return;
   levelObjects = GCollectObjects(map);
   const bool standing = x < map.GetWidth() && y < map.GetHeight() && GWalkable(map, x, y);

@@ -26,6 +26,8 @@ void GFog::Reset(const GMap& map) {
   walkable = 0;
   seenWalkable = 0;
   torches.clear();
+  roomQueue.clear();
+  roomNext = 0;
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) walkable += Walkable(map, x, y);
   }
@@ -36,6 +38,10 @@ int GFog::SeenPercent() const { return walkable == 0 ? 0 : static_cast<int>(seen
 void GFog::Reveal(const GMap& map, std::uint32_t x, std::uint32_t y) {
   Sight(map, x, y, sightSteps);
   if (Floor(map, x, y)) Room(map, x, y);
+  CastTorchLight(map);
+}
+
+void GFog::CastTorchLight(const GMap& map) {
   while (!torches.empty()) {
     const Step torch = torches.back();
     torches.pop_back();
@@ -105,25 +111,37 @@ void GFog::Sight(const GMap& map, std::uint32_t x, std::uint32_t y, int steps) {
 }
 
 // Every floor cell joined to (x, y) through floor, and the doorways around them, once per room: the
-// first visit marks the room's cells done.
+// first visit marks the room's cells done. The search goes on in Spread past roomCellsPerCall cells.
 void GFog::Room(const GMap& map, std::uint32_t x, std::uint32_t y) {
   if (cells[Index(x, y)] & kRoomDone) return;
-  queue.clear();
-  queue.push_back({x, y, 0});
   cells[Index(x, y)] |= kRoomDone;
-  while (!queue.empty()) {
-    const Step at = queue.back();
-    queue.pop_back();
+  roomQueue.push_back({x, y, 0});
+  Spread(map);
+}
+
+// A breadth-first search through floor: the cell a room was entered by is its first step (steps 0), and
+// a door on any other floor cell is seen but not passed.
+void GFog::Spread(const GMap& map) {
+  for (std::size_t done = 0; done < roomCellsPerCall && roomNext < roomQueue.size(); ++done) {
+    const Step at = roomQueue[roomNext++];
     See(map, at.x, at.y);
-    if (GHasObject(map, at.x, at.y, &dungeon::ObjectKindRow::blocksSight) && (at.x != x || at.y != y)) continue;
+    if (at.steps > 0 && GHasObject(map, at.x, at.y, &dungeon::ObjectKindRow::blocksSight)) continue;
     ForOpenWays(map, at.x, at.y, [&](std::uint32_t nx, std::uint32_t ny) {
       std::uint8_t& cell = cells[Index(nx, ny)];
       if (!Floor(map, nx, ny)) {
         See(map, nx, ny);
       } else if (!(cell & kRoomDone)) {
         cell |= kRoomDone;
-        queue.push_back({nx, ny, 0});
+        roomQueue.push_back({nx, ny, 1});
       }
     });
   }
+  if (roomNext == roomQueue.size()) {
+    roomQueue.clear();
+    roomNext = 0;
+  } else if (roomNext > roomCellsPerCall && roomNext * 2 > roomQueue.size()) {
+    roomQueue.erase(roomQueue.begin(), roomQueue.begin() + static_cast<std::ptrdiff_t>(roomNext));
+    roomNext = 0;
+  }
+  CastTorchLight(map);
 }

@@ -11,13 +11,21 @@ class GFog {
   // How far the explorer sees along open passages, and how far a seen torch lights, in steps.
   static constexpr int sightSteps = 6;
   static constexpr int torchSteps = 3;
+  // The most room cells one call of Reveal or Spread goes through: a huge room shows over many frames,
+  // the cells nearest the explorer first, rather than holding one frame for seconds.
+  static constexpr std::size_t roomCellsPerCall = std::size_t{1} << 16;
 
   // Starts over on this map: nothing seen. Counts the walkable cells.
   void Reset(const GMap& map);
   // Everything seen from (x, y): the cells within sightSteps steps along open ways, the whole room when
   // (x, y) is room floor, and what each torch seen lights. A closed door is seen but not seen through.
-  // The rock and walls around a seen walkable cell show with it.
+  // The rock and walls around a seen walkable cell show with it. A room larger than roomCellsPerCall
+  // cells is shown further by Spread.
   void Reveal(const GMap& map, std::uint32_t x, std::uint32_t y);
+  // Goes on showing the rooms entered, up to roomCellsPerCall of their cells. Once a frame.
+  void Spread(const GMap& map);
+  // Whether a room entered is not shown whole yet.
+  bool Spreading() const { return roomNext < roomQueue.size(); }
 
   bool Seen(std::uint32_t x, std::uint32_t y) const { return cells[Index(x, y)] != 0; }
   // The mask the map's drawing takes: a cell is drawn when its byte is not 0.
@@ -39,6 +47,7 @@ class GFog {
   void SeeAround(const GMap& map, std::uint32_t x, std::uint32_t y);
   void Sight(const GMap& map, std::uint32_t x, std::uint32_t y, int steps);
   void Room(const GMap& map, std::uint32_t x, std::uint32_t y);
+  void CastTorchLight(const GMap& map);
 
   std::vector<std::uint8_t> cells;
   std::uint32_t width = 0;
@@ -50,4 +59,8 @@ class GFog {
   // Scratch of one search, kept to spare an allocation per step.
   std::vector<Step> queue;
   std::vector<std::size_t> visited;
+  // The floor cells of rooms entered still to be shown, in the order found (the nearest first), from
+  // roomNext on.
+  std::vector<Step> roomQueue;
+  std::size_t roomNext = 0;
 };

@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -57,26 +61,109 @@ std::string Identity(const std::string& path, bool follow) {
 
 }  // namespace
 
+// The one thread that serves every file watch: it polls their change queues together and looks at each
+// path in turn. Watches come and go under its lock, so none is touched once it has left. Made with the
+// first watch, it lasts as long as the program.
+class GFileWatchThread {
+ public:
+  static GFileWatchThread& Instance() {
+    // Never destroyed: the thread may still be waiting in poll while the program exits.
+    static GFileWatchThread* const thread = new GFileWatchThread();
+    return *thread;
+  }
+
+  // False when no thread can serve the watch; it then looks for itself whenever it is asked.
+  bool Add(GFileWatch* watch) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (wake < 0) return false;
+    if (!started) {
+      try {
+        std::thread([this] { Run(); }).detach();
+      } catch (const std::system_error&) {
+        return false;
+      }
+      started = true;
+    }
+    watch->nextVerify = std::chrono::steady_clock::now();
+    watches.push_back(watch);
+    Changed();
+    return true;
+  }
+
+  void Remove(GFileWatch* watch) {
+    std::lock_guard<std::mutex> lock(mutex);
+    watches.erase(std::remove(watches.begin(), watches.end(), watch), watches.end());
+    Changed();
+  }
+
+ private:
+  GFileWatchThread() : wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+  void Changed() {
+    ++generation;
+    const std::uint64_t one = 1;
+    (void)!write(wake, &one, sizeof one);
+  }
+
+  // Waits for any queue, or until the next look at a path is due. When the watches changed meanwhile it
+  // waits again on the new set: a descriptor it polled may have been a watch's that has gone.
+  void Run() {
+    std::vector<pollfd> waits;
+    std::vector<GFileWatch*> polled;
+    std::uint64_t seen = ~std::uint64_t{0};
+    for (;;) {
+      auto next = std::chrono::steady_clock::now() + kVerifyStatus;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (seen != generation) {
+          seen = generation;
+          polled = watches;
+          waits.assign(1, pollfd{wake, POLLIN, 0});
+          for (const GFileWatch* watch : polled) waits.push_back(pollfd{watch->queue, POLLIN, 0});
+        }
+        for (const GFileWatch* watch : polled) next = std::min(next, watch->nextVerify);
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+      if (poll(waits.data(), waits.size(), static_cast<int>(std::max<long long>(0, left.count()))) < 0 && errno != EINTR)
+        std::this_thread::sleep_for(kVerifyStatus);
+      if (waits[0].revents) {
+        std::uint64_t count = 0;
+        (void)!read(wake, &count, sizeof count);
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      if (seen != generation) continue;
+      const auto now = std::chrono::steady_clock::now();
+      for (std::size_t i = 0; i < polled.size(); ++i) {
+        GFileWatch* watch = polled[i];
+        if (waits[i + 1].revents) watch->Drain();
+        if (now < watch->nextVerify) continue;
+        watch->Verify();
+        watch->nextVerify = now + (watch->queue >= 0 ? kVerifyQueued : kVerifyStatus);
+      }
+    }
+  }
+
+  std::mutex mutex;
+  const int wake;  // written when the watches change
+  bool started = false;
+  std::vector<GFileWatch*> watches;
+  std::uint64_t generation = 0;
+};
+
 GFileWatch::GFileWatch(const std::string& path, bool useQueue) : path(path) {
   lastStatus = Structure() + FileStatus();
   if (useQueue) queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  wake = eventfd(0, EFD_CLOEXEC);
   if (queue >= 0) Arm();
-  if (wake >= 0) listener = std::thread([this] { Listen(); });
+  listened = GFileWatchThread::Instance().Add(this);
 }
 
 GFileWatch::~GFileWatch() {
-  if (listener.joinable()) {
-    const std::uint64_t one = 1;
-    (void)!write(wake, &one, sizeof one);
-    listener.join();
-  }
+  if (listened) GFileWatchThread::Instance().Remove(this);
   if (queue >= 0) close(queue);
-  if (wake >= 0) close(wake);
 }
 
 GFileWatch::Changes GFileWatch::Take() {
-  if (!listener.joinable()) {
+  if (!listened) {
     Drain();
     Verify();
   }
@@ -85,23 +172,6 @@ GFileWatch::Changes GFileWatch::Take() {
   changes.writing = writing.exchange(false, std::memory_order_acq_rel);
   changes.attributes = attributes.exchange(false, std::memory_order_acq_rel);
   return changes;
-}
-
-// Waits for changes until woken to stop, and checks the path between them.
-void GFileWatch::Listen() {
-  pollfd waits[2] = {{queue, POLLIN, 0}, {wake, POLLIN, 0}};
-  const auto interval = queue >= 0 ? kVerifyQueued : kVerifyStatus;
-  auto next = std::chrono::steady_clock::now() + interval;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
-    if (poll(waits, 2, static_cast<int>(std::max<long long>(0, left.count()))) < 0 && errno != EINTR) return;
-    if (waits[1].revents) return;
-    if (waits[0].revents) Drain();
-    if (std::chrono::steady_clock::now() >= next) {
-      Verify();
-      next = std::chrono::steady_clock::now() + interval;
-    }
-  }
 }
 
 // Watches the directory of every file on the chain, or, where it is missing, the nearest ancestor that

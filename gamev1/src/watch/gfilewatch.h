@@ -2,18 +2,20 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
+
+class GFileWatchThread;
 
 // Watches one file by its path, not by the inodes that happen to lie on it today. The file's directory is
 // watched for the file's name; when that directory is renamed or deleted, its nearest existing ancestor
 // is watched until a directory of that name is there again. A symbolic link is watched together with the
-// file it leads to, and a link pointed elsewhere is followed. A thread of the watch waits for the system's
-// change queue (inotify) and checks a few times a second that the directories on the path are still the
-// ones watched, so asking costs no system call. Without a change queue the thread compares the file's
-// status instead, and cannot tell whether a writer still holds the file.
+// file it leads to, and a link pointed elsewhere is followed. One thread serves every watch of the program,
+// however many there are: it waits for their change queues (inotify) and checks a few times a second that
+// the directories on each path are still the ones watched, so asking costs no system call. Without a
+// change queue it compares the file's status instead, and cannot tell whether a writer still holds the file.
 class GFileWatch {
  public:
   // What happened to the file since the last Take.
@@ -43,7 +45,8 @@ class GFileWatch {
     bool holdsFile;  // name is the file (or a link on the way to it); otherwise a missing directory
   };
 
-  void Listen();
+  friend class GFileWatchThread;
+
   void Arm();
   void Drain();
   void Handle(const Watch& watch, std::uint32_t mask, bool& rearm);
@@ -57,9 +60,9 @@ class GFileWatch {
   std::string armedStructure;      // the directories and links as they were when armed
   std::string lastStatus;          // without a change queue: the file's status at the last look
   bool statusSettling = false;
-  int queue = -1;  // the inotify descriptor
-  int wake = -1;   // written to end the listening thread
-  std::thread listener;
+  int queue = -1;         // the inotify descriptor
+  bool listened = false;  // served by the watch thread; otherwise Take looks itself
+  std::chrono::steady_clock::time_point nextVerify;  // the thread's next look at the path
   std::atomic<bool> written{false};
   std::atomic<bool> writing{false};
   std::atomic<bool> attributes{false};
