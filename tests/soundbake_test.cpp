@@ -23,11 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::int16_t> ReadWithSdl(const std::string& wav, SDL_AudioSpec& spec) {
+std::vector<std::int16_t> ReadWithSdl(const std::string& wav, SDL_AudioSpec& wavFormat) {
   Uint8* buffer = nullptr;
   Uint32 length = 0;
   std::vector<std::int16_t> samples;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat, &buffer, &length)) {
     ADD_FAILURE() << SDL_GetError();
     return samples;
   }
@@ -65,11 +65,11 @@ TEST(SoundbakeTest, EveryCueHasAWellFormedSound) {
     ASSERT_EQ(wav.size(), 44 + 2 * s.size());
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    SDL_AudioSpec spec{};
-    EXPECT_EQ(ReadWithSdl(wav, spec), s);
-    EXPECT_EQ(spec.freq, soundbake::kRate);
-    EXPECT_EQ(spec.channels, 1);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    SDL_AudioSpec wavFormat{};
+    EXPECT_EQ(ReadWithSdl(wav, wavFormat), s);
+    EXPECT_EQ(wavFormat.freq, soundbake::kRate);
+    EXPECT_EQ(wavFormat.channels, 1);
+    EXPECT_EQ(wavFormat.format, AUDIO_S16LSB);
   }
   for (std::size_t a = 0; a < sounds.size(); ++a) {
     for (std::size_t b = a + 1; b < sounds.size(); ++b) EXPECT_NE(sounds[a].samples, sounds[b].samples);

@@ -57,15 +57,15 @@ std::uint32_t SdlAudio::Load(const void* bytes, std::size_t size, std::string& e
     return 0;
   }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<std::size_t>(size, INT32_MAX)));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* wav = nullptr;
   Uint32 wavBytes = 0;
-  if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &wav, &wavBytes)) {
+  if (!stream || !SDL_LoadWAV_RW(stream, 1, &wavFormat, &wav, &wavBytes)) {
     error = SDL_GetError();
     return 0;
   }
   SDL_AudioCVT cvt{};
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kFormat, 1, kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, kFormat, 1, kRate) < 0) {
     error = SDL_GetError();
     SDL_FreeWAV(wav);
     return 0;
